@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+class AudioDevice;
+class Engine;
+class Input;
+
+// What a platform provides to run the game. The headless back end is the shortest example:
+// a virtual clock, no window, no sound. A window back end adds events, drawing and pacing.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    // Frame step 1: queues the platform's input events. False when the player closed the game.
+    virtual bool PollEvents(Input& input) = 0;
+    // Seconds that passed since the previous frame, real or virtual.
+    virtual double NextDelta() = 0;
+    // Frame step 6: draws the scene, then the UI.
+    virtual void Render(Engine& engine) = 0;
+    // Frame step 9: waits for the next frame at the target rate, sleeping, never spinning.
+    virtual void WaitForNextFrame(int targetFrameRate) = 0;
+    // The sound output; never null.
+    virtual AudioDevice& audio() = 0;
+};
+
+// Runs frames until the game quits or `frames` frames have run (frames < 0: no limit);
+// then shuts the engine down. Returns the number of frames run.
+long long RunLoop(Engine& engine, Backend& backend, long long frames = -1);
+
+} // namespace engine

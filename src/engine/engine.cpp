@@ -1,0 +1,139 @@
+#include "engine/engine.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/audio_device.h"
+#include "engine/backend.h"
+#include "engine/builtin_components.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+namespace {
+Engine* g_current = nullptr;
+} // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)), resources_(std::make_unique<Resources>(config_.assetDir)),
+      world_(std::make_unique<World>()), eventSystem_(std::make_unique<EventSystem>()),
+      nullAudio_(std::make_unique<NullAudioDevice>()) {
+    if (g_current) throw std::logic_error("only one engine may exist at a time");
+    g_current = this;
+    RegisterBuiltinComponents();
+    random_.Seed(config_.seed);
+    screen_.width = config_.screenWidth;
+    screen_.height = config_.screenHeight;
+    log().SetFrame(0);
+    if (!config_.dataDir.empty()) {
+        std::string error;
+        if (!settings_.Load(config_.dataDir / "settings.json", &error)) log().Error(error);
+    }
+}
+
+Engine::~Engine() {
+    Shutdown();
+    world_.reset();
+    routines_.Clear();
+    tweens_.KillAll();
+    g_current = nullptr;
+}
+
+Engine& Engine::Get() {
+    if (!g_current) throw std::logic_error("no engine is running");
+    return *g_current;
+}
+
+bool Engine::Exists() {
+    return g_current != nullptr;
+}
+
+AudioDevice& Engine::audio() {
+    return backend_ ? backend_->audio() : *nullAudio_;
+}
+
+void Engine::Frame(double realDelta) {
+    // 1. input and clocks
+    ++time_.frameCount;
+    log().SetFrame(time_.frameCount);
+    input_.BeginFrame();
+    const float real = static_cast<float>(realDelta);
+    const float scaled = std::min(real, time_.maximumDeltaTime) * time_.timeScale;
+    time_.unscaledDeltaTime = real;
+    time_.unscaledTime += realDelta;
+    time_.deltaTime = scaled;
+    time_.time += static_cast<double>(scaled);
+
+    // 2. fixed steps
+    fixedAccumulator_ += scaled;
+    int steps = 0;
+    while (fixedAccumulator_ + 1e-6 >= time_.fixedDeltaTime && steps < time_.maximumFixedSteps) {
+        fixedAccumulator_ -= time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.deltaTime = time_.fixedDeltaTime;
+        world_->FixedUpdateAll();
+        ++steps;
+    }
+    if (steps == time_.maximumFixedSteps) fixedAccumulator_ = 0.0; // drop what a slow frame owes
+    time_.deltaTime = scaled;
+
+    // 3. behaviours, then the UI's pointer events
+    world_->StartPending();
+    world_->UpdateAll();
+    eventSystem_->Process();
+
+    // 4. routines waiting on time or the next frame
+    routines_.ResumeTimed();
+    // 5. tweens
+    tweens_.Advance(scaled, real);
+    // 6. drawing
+    if (backend_) backend_->Render(*this);
+    // 7. routines waiting for the end of the frame
+    routines_.ResumeEndOfFrame();
+    // 8. free what was destroyed, save changed settings
+    world_->FreeDestroyed();
+    std::string error;
+    if (!settings_.SaveIfDirty(&error)) log().Error(error);
+}
+
+void Engine::Shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    std::string error;
+    if (!settings_.SaveIfDirty(&error)) log().Error(error);
+}
+
+bool Engine::LoadScene(const std::string& name) {
+    auto scene = resources_->Load<Template>("Scene/" + name);
+    if (!scene || !scene->tree().contains("objects")) {
+        log().Error("scene " + name + " is missing");
+        return false;
+    }
+    world_->DestroyScene();
+    world_->FreeDestroyed();
+    for (const auto& entry : scene->tree()["objects"]) {
+        std::string error;
+        auto obj = resources_->Build(entry, false, &error);
+        if (!obj) {
+            log().Error("scene " + name + ": " + error);
+            continue;
+        }
+        world_->Adopt(std::move(obj), nullptr);
+    }
+    return true;
+}
+
+long long RunLoop(Engine& engine, Backend& backend, long long frames) {
+    engine.SetBackend(&backend);
+    long long ran = 0;
+    while (!engine.quitRequested() && (frames < 0 || ran < frames)) {
+        if (!backend.PollEvents(engine.input())) break;
+        engine.Frame(backend.NextDelta());
+        ++ran;
+        if (engine.quitRequested()) break;
+        backend.WaitForNextFrame(engine.time().targetFrameRate);
+    }
+    engine.Shutdown();
+    return ran;
+}
+
+} // namespace engine

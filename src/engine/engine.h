@@ -1,0 +1,121 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/resources.h"
+#include "engine/routine.h"
+#include "engine/screen.h"
+#include "engine/settings.h"
+#include "engine/time.h"
+#include "engine/tween.h"
+#include "engine/world.h"
+
+namespace engine {
+
+class Backend;
+class AudioDevice;
+class EventSystem;
+
+struct EngineConfig {
+    std::filesystem::path dataDir;  // the player's data folder; settings live here
+    std::filesystem::path assetDir; // resource templates and data by resource path
+    std::uint64_t seed = 0;
+    int screenWidth = 1080;
+    int screenHeight = 2248;
+};
+
+// The platform layer's state for one run: scene tree, clocks, input, settings, resources,
+// random source, routines and tweens. Exactly one exists at a time; tests make a new one.
+class Engine {
+public:
+    explicit Engine(EngineConfig config);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static bool Exists();
+
+    const EngineConfig& config() const { return config_; }
+    World& world() { return *world_; }
+    Time& time() { return time_; }
+    Input& input() { return input_; }
+    Settings& settings() { return settings_; }
+    Resources& resources() { return *resources_; }
+    Random& random() { return random_; }
+    Tweens& tweens() { return tweens_; }
+    RoutineScheduler& routines() { return routines_; }
+    Screen& screen() { return screen_; }
+    EventSystem& eventSystem() { return *eventSystem_; }
+    AudioDevice& audio();
+
+    // The back end draws at step 6 and supplies the audio device; absent means headless.
+    void SetBackend(Backend* backend) { backend_ = backend; }
+    Backend* backend() const { return backend_; }
+
+    // One frame, advancing the clocks by realDelta seconds.
+    void Frame(double realDelta);
+
+    // Asks the run loop to end after this frame.
+    void Quit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    // Saves what must survive; called once when the run ends.
+    void Shutdown();
+
+    // Loads "Scene/" + name as the new set of roots.
+    bool LoadScene(const std::string& name);
+
+private:
+    EngineConfig config_;
+    Time time_;
+    Input input_;
+    Settings settings_;
+    Random random_;
+    Screen screen_;
+    std::unique_ptr<Resources> resources_;
+    RoutineScheduler routines_;
+    Tweens tweens_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<EventSystem> eventSystem_;
+    std::unique_ptr<AudioDevice> nullAudio_;
+    Backend* backend_ = nullptr;
+    double fixedAccumulator_ = 0.0;
+    bool quit_ = false;
+    bool shutDown_ = false;
+};
+
+// Shortcuts for the running engine.
+inline Engine& engine() {
+    return Engine::Get();
+}
+inline Time& time() {
+    return Engine::Get().time();
+}
+inline Input& input() {
+    return Engine::Get().input();
+}
+inline Settings& settings() {
+    return Engine::Get().settings();
+}
+inline Resources& resources() {
+    return Engine::Get().resources();
+}
+inline Random& random() {
+    return Engine::Get().random();
+}
+inline World& world() {
+    return Engine::Get().world();
+}
+inline Screen& screen() {
+    return Engine::Get().screen();
+}
+
+} // namespace engine

@@ -1,0 +1,53 @@
+#include "engine/json_util.h"
+
+namespace engine::json_util {
+namespace {
+template <int N>
+glm::vec<N, float> VecN(const nlohmann::json& j, const char* key, glm::vec<N, float> fallback) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_array() || it->size() < static_cast<std::size_t>(N)) return fallback;
+    glm::vec<N, float> v;
+    for (int i = 0; i < N; ++i) {
+        const auto& e = (*it)[static_cast<std::size_t>(i)];
+        if (!e.is_number()) return fallback;
+        v[i] = e.get<float>();
+    }
+    return v;
+}
+} // namespace
+
+glm::vec2 Vec2(const nlohmann::json& j, const char* key, glm::vec2 fallback) {
+    return VecN<2>(j, key, fallback);
+}
+glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 fallback) {
+    return VecN<3>(j, key, fallback);
+}
+glm::vec4 Vec4(const nlohmann::json& j, const char* key, glm::vec4 fallback) {
+    return VecN<4>(j, key, fallback);
+}
+
+float Float(const nlohmann::json& j, const char* key, float fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<float>() : fallback;
+}
+
+int Int(const nlohmann::json& j, const char* key, int fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_number() ? it->get<int>() : fallback;
+}
+
+bool Bool(const nlohmann::json& j, const char* key, bool fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
+
+std::string String(const nlohmann::json& j, const char* key, const std::string& fallback) {
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+nlohmann::json Array(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
+} // namespace engine::json_util

@@ -1,0 +1,7 @@
+#include "engine/builtin_components.h"
+
+namespace engine {
+
+void RegisterSceneComponents() {}
+
+} // namespace engine
