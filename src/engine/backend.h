@@ -26,6 +26,10 @@ public:
     virtual AudioDevice& audio() = 0;
 };
 
+// Asks the run loop to stop at the end of its frame; safe to call from a signal handler.
+void RequestStop();
+bool StopRequested();
+
 // Runs frames until the game quits or `frames` frames have run (frames < 0: no limit);
 // then shuts the engine down. Returns the number of frames run.
 long long RunLoop(Engine& engine, Backend& backend, long long frames = -1);

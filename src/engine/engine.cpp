@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <csignal>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -122,10 +123,21 @@ bool Engine::LoadScene(const std::string& name) {
     return true;
 }
 
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+} // namespace
+
+void RequestStop() {
+    g_stop = 1;
+}
+bool StopRequested() {
+    return g_stop != 0;
+}
+
 long long RunLoop(Engine& engine, Backend& backend, long long frames) {
     engine.SetBackend(&backend);
     long long ran = 0;
-    while (!engine.quitRequested() && (frames < 0 || ran < frames)) {
+    while (!engine.quitRequested() && !StopRequested() && (frames < 0 || ran < frames)) {
         if (!backend.PollEvents(engine.input())) break;
         engine.Frame(backend.NextDelta());
         ++ran;

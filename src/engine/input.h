@@ -29,6 +29,38 @@ struct InputEvent {
     int fingerId = 0;        // touch finger; the mouse is finger 0
     glm::vec2 position{0.f}; // pointer, in screen pixels, origin at the bottom left
     std::string text;        // typed text
+
+    static InputEvent KeyDown(KeyCode key) { return Make(Kind::KeyDown, std::move(key)); }
+    static InputEvent KeyUp(KeyCode key) { return Make(Kind::KeyUp, std::move(key)); }
+    static InputEvent PointerDown(glm::vec2 p, int button = 0, int finger = 0) {
+        return Pointer(Kind::PointerDown, p, button, finger);
+    }
+    static InputEvent PointerMove(glm::vec2 p, int finger = 0) {
+        return Pointer(Kind::PointerMove, p, 0, finger);
+    }
+    static InputEvent PointerUp(glm::vec2 p, int button = 0, int finger = 0) {
+        return Pointer(Kind::PointerUp, p, button, finger);
+    }
+    static InputEvent Typed(std::string t) {
+        InputEvent e = Make(Kind::Text, {});
+        e.text = std::move(t);
+        return e;
+    }
+
+private:
+    static InputEvent Make(Kind k, KeyCode key) {
+        InputEvent e{};
+        e.kind = k;
+        e.key = std::move(key);
+        return e;
+    }
+    static InputEvent Pointer(Kind k, glm::vec2 p, int button, int finger) {
+        InputEvent e = Make(k, {});
+        e.position = p;
+        e.button = button;
+        e.fingerId = finger;
+        return e;
+    }
 };
 
 // The input state of the current frame. Events queued during a frame apply at the start of

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "engine/audio_device.h"
 #include "engine/backend.h"
 
@@ -13,7 +15,10 @@ public:
     bool PollEvents(Input&) override { return true; }
     double NextDelta() override { return step_; }
     void Render(Engine&) override { ++rendered_; }
-    void WaitForNextFrame(int) override {}
+    // Unpaced, frames run as fast as they can (tests, bots, benchmarks); paced, each frame
+    // lasts its step in real time too, so a headless server does not burn a core.
+    void WaitForNextFrame(int) override;
+    void SetPaced(bool paced) { paced_ = paced; }
     AudioDevice& audio() override { return audio_; }
 
     double step() const { return step_; }
@@ -23,6 +28,8 @@ public:
 private:
     double step_;
     long long rendered_ = 0;
+    bool paced_ = false;
+    std::chrono::steady_clock::time_point next_{};
     NullAudioDevice audio_;
 };
 

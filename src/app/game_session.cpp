@@ -1,0 +1,159 @@
+#include "app/game_session.h"
+
+#include <cmath>
+#include <unistd.h>
+
+#include "engine/camera.h"
+#include "engine/statics.h"
+#include "engine/ui/rect_transform.h"
+#include "shell/game_options.h"
+#include "shell/main_mono.h"
+
+namespace {
+
+nlohmann::json Vec(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
+nlohmann::json Describe(const engine::SceneObject& o) {
+    nlohmann::json j;
+    j["name"] = o.name();
+    j["active"] = o.activeSelf();
+    j["activeInHierarchy"] = o.activeInHierarchy();
+    j["position"] = Vec(o.transform()->position());
+    if (const auto* r = dynamic_cast<const engine::RectTransform*>(o.transform()); r && r->parent()) {
+        const engine::Rect sr = r->screenRect();
+        j["screenRect"] = nlohmann::json::array({sr.min.x, sr.min.y, sr.size.x, sr.size.y});
+    }
+    nlohmann::json kinds = nlohmann::json::array();
+    for (const auto& c : o.components())
+        kinds.push_back(c->kind());
+    j["components"] = std::move(kinds);
+    nlohmann::json children = nlohmann::json::array();
+    for (int i = 0; i < o.childCount(); ++i)
+        children.push_back(Describe(*o.child(i)));
+    j["children"] = std::move(children);
+    return j;
+}
+
+} // namespace
+
+std::filesystem::path DefaultAssetFolder() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "assets";
+    const std::filesystem::path dir = exe.parent_path();
+    for (const auto& candidate : {dir / "assets", dir.parent_path() / "share" / "tripleheap" / "assets"})
+        if (std::filesystem::is_directory(candidate, ec)) return candidate;
+    return dir / "assets";
+}
+
+GameSession::GameSession(const SessionConfig& config) : backend_(config.step) {
+    engine::EngineConfig ec;
+    ec.dataDir = config.dataDir;
+    ec.assetDir = config.assetDir.empty() ? DefaultAssetFolder() : config.assetDir;
+    ec.seed = config.seed;
+    ec.screenWidth = config.screenWidth;
+    ec.screenHeight = config.screenHeight;
+    GameOptions::devKeys = config.devKeys;
+    engine_ = std::make_unique<engine::Engine>(ec);
+    engine_->SetBackend(&backend_);
+    RegisterGameComponents();
+    booted_ = engine_->LoadScene("MainScene");
+}
+
+GameSession::~GameSession() {
+    engine_->Shutdown();
+    // The game's singletons refer to scene objects; they go before the scene does.
+    engine::statics::ResetAll();
+    engine_.reset();
+}
+
+void GameSession::Step(long long frames) {
+    for (long long i = 0; i < frames && !engine_->quitRequested(); ++i)
+        engine_->Frame(backend_.NextDelta());
+}
+
+void GameSession::Seconds(double seconds) {
+    const long long frames = static_cast<long long>(std::ceil(seconds / backend_.step() - 1e-9));
+    Step(std::max(0ll, frames));
+}
+
+void GameSession::Key(const std::string& key, Phase phase) {
+    switch (phase) {
+    case Phase::Down:
+        engine_->input().Queue(engine::InputEvent::KeyDown(key));
+        break;
+    case Phase::Up:
+        engine_->input().Queue(engine::InputEvent::KeyUp(key));
+        break;
+    case Phase::Held:
+        engine_->input().SetKeyHeld(key, true);
+        break;
+    }
+}
+
+void GameSession::Pointer(glm::vec2 position, Phase phase) {
+    using E = engine::InputEvent;
+    engine_->input().Queue(phase == Phase::Down ? E::PointerDown(position)
+                           : phase == Phase::Up ? E::PointerUp(position)
+                                                : E::PointerMove(position));
+}
+
+bool GameSession::Click(const std::string& path, std::string* error) {
+    engine::SceneObject* o = engine_->world().Find(path);
+    auto* r = o ? dynamic_cast<engine::RectTransform*>(o->transform()) : nullptr;
+    if (!r) {
+        if (error) *error = "no UI object at " + path;
+        return false;
+    }
+    const glm::vec2 at = r->screenRect().center();
+    Pointer(at, Phase::Down);
+    Step(1);
+    Pointer(at, Phase::Up);
+    Step(1);
+    return true;
+}
+
+bool GameSession::Tap(const std::string& path, std::string* error) {
+    engine::SceneObject* o = engine_->world().Find(path);
+    engine::Camera* cam = engine::Camera::main();
+    if (!o || !cam) {
+        if (error) *error = !o ? "no object at " + path : "there is no main camera";
+        return false;
+    }
+    const glm::vec3 s = cam->WorldToScreenPoint(o->transform()->position());
+    Pointer(glm::vec2(s), Phase::Down);
+    Step(1);
+    Pointer(glm::vec2(s), Phase::Up);
+    Step(1);
+    return true;
+}
+
+nlohmann::json GameSession::Prefs() const {
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [key, v] : engine_->settings().values())
+        std::visit([&](const auto& x) { j[key] = x; }, v);
+    return j;
+}
+
+nlohmann::json GameSession::Tree(const std::string& path) const {
+    if (path.empty()) {
+        nlohmann::json roots = nlohmann::json::array();
+        for (const auto& r : engine_->world().roots())
+            roots.push_back(Describe(*r));
+        return roots;
+    }
+    const engine::SceneObject* o = engine_->world().Find(path);
+    return o ? Describe(*o) : nlohmann::json();
+}
+
+nlohmann::json GameSession::Log(std::uint64_t since) const {
+    nlohmann::json lines = nlohmann::json::array();
+    for (const auto& e : engine::log().Since(since))
+        lines.push_back({{"index", e.index},
+                         {"type", engine::LogTypeName(e.type)},
+                         {"text", e.text},
+                         {"frame", e.frame}});
+    return lines;
+}

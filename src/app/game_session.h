@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/engine.h"
+
+struct SessionConfig {
+    std::filesystem::path dataDir;
+    std::filesystem::path assetDir;
+    std::uint64_t seed = 0;
+    double step = 1.0 / 60.0;
+    int screenWidth = 1080;
+    int screenHeight = 2248;
+    bool devKeys = false;
+};
+
+// One run of the game on the headless back end: the engine, the main scene, and the ways a
+// test, a bot or the control protocol drive it and look inside.
+class GameSession {
+public:
+    explicit GameSession(const SessionConfig& config);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    bool booted() const { return booted_; }
+    engine::Engine& engine() { return *engine_; }
+    engine::HeadlessBackend& backend() { return backend_; }
+
+    void Step(long long frames = 1);
+    // Runs enough frames for `seconds` of game time to pass.
+    void Seconds(double seconds);
+
+    enum class Phase { Down, Held, Up };
+    void Key(const std::string& key, Phase phase);
+    // Screen pixels, origin at the bottom left.
+    void Pointer(glm::vec2 position, Phase phase);
+    // Presses and releases at the centre of a UI object (two frames).
+    bool Click(const std::string& path, std::string* error = nullptr);
+    // Presses and releases where the main camera shows a world object (two frames).
+    bool Tap(const std::string& path, std::string* error = nullptr);
+
+    nlohmann::json Prefs() const;
+    nlohmann::json Tree(const std::string& path) const;
+    nlohmann::json Log(std::uint64_t since) const;
+
+private:
+    engine::HeadlessBackend backend_;
+    std::unique_ptr<engine::Engine> engine_;
+    bool booted_ = false;
+};
+
+// The resource folder next to the executable, or in its install prefix.
+std::filesystem::path DefaultAssetFolder();

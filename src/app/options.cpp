@@ -1,0 +1,120 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace {
+
+template <class T>
+bool ParseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [p, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+    try {
+        std::size_t used = 0;
+        out = std::stod(text, &used);
+        return used == text.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::string UsageText() {
+    return "Usage: tripleheap [options]\n"
+           "\n"
+           "Tap the items that nothing covers; three of a kind in the bar break.\n"
+           "\n"
+           "Options:\n"
+           "  --headless          run without a window or sound, on a virtual clock\n"
+           "  --step S            headless: seconds of game time per frame (default 1/60)\n"
+           "  --frames N          stop after N frames\n"
+           "  --control           headless: read JSON commands on stdin, answer on stdout\n"
+           "  --seed N            seed of the random source, to replay a run (default: clock)\n"
+           "  --data-dir DIR      where settings and saved state live\n"
+           "                      (default: $XDG_DATA_HOME/tripleheap or ~/.local/share/tripleheap)\n"
+           "  --assets DIR        resource folder (default: next to the executable)\n"
+           "  --screen WxH        headless screen size in pixels (default 1080x2248)\n"
+           "  --dev               enable the developer keys (Q resets progress, W forges a new day,\n"
+           "                      E clears the bar)\n"
+           "  --verbose           echo every log line to stderr\n"
+           "  --version           print the version and exit\n"
+           "  --help              print this help and exit\n";
+}
+
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = "option " + arg + " needs a value (see --help)";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--control") {
+            o.control = true;
+        } else if (arg == "--dev") {
+            o.dev = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--step") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseDouble(v, o.step) || o.step <= 0.0 || o.step > 1.0) {
+                error = "--step needs seconds above 0 and at most 1, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--frames") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.frames) || o.frames < 0) {
+                error = "--frames needs a whole number of frames, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--seed") {
+            if (!value(v)) return std::nullopt;
+            std::uint64_t seed = 0;
+            if (!ParseNumber(v, seed)) {
+                error = "--seed needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else if (arg == "--data-dir") {
+            if (!value(v)) return std::nullopt;
+            o.dataDir = v;
+        } else if (arg == "--assets") {
+            if (!value(v)) return std::nullopt;
+            o.assetDir = v;
+        } else if (arg == "--screen") {
+            if (!value(v)) return std::nullopt;
+            const auto x = v.find('x');
+            if (x == std::string::npos || !ParseNumber(std::string_view(v).substr(0, x), o.screenWidth) ||
+                !ParseNumber(std::string_view(v).substr(x + 1), o.screenHeight) || o.screenWidth < 16 ||
+                o.screenHeight < 16 || o.screenWidth > 16384 || o.screenHeight > 16384) {
+                error = "--screen needs WIDTHxHEIGHT in pixels, such as 1080x2248, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + arg + " (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.control && !o.headless) {
+        error = "--control needs --headless";
+        return std::nullopt;
+    }
+    return o;
+}

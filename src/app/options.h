@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// What the command line asked for.
+struct Options {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    bool control = false;
+    bool dev = false;
+    bool verbose = false;
+    double step = 1.0 / 60.0;
+    long long frames = -1;
+    std::optional<std::uint64_t> seed;
+    std::filesystem::path dataDir;
+    std::filesystem::path assetDir;
+    int screenWidth = 1080;
+    int screenHeight = 2248;
+};
+
+// Parses argv; on a bad flag returns nullopt and a message for the player.
+std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
+std::string UsageText();

@@ -1,0 +1,27 @@
+#include "engine/data_folder.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace engine {
+
+std::filesystem::path DefaultDataFolder(const std::string& app) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME");
+        xdg && *xdg && std::filesystem::path(xdg).is_absolute())
+        return std::filesystem::path(xdg) / app;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::filesystem::path(home) / ".local" / "share" / app;
+    return std::filesystem::current_path() / ("." + app);
+}
+
+bool PrepareDataFolder(const std::filesystem::path& folder, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (!std::filesystem::is_directory(folder, ec)) {
+        if (error) *error = "cannot create the data folder " + folder.string();
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace engine {
+
+// The player's data folder: $XDG_DATA_HOME/<app>, else ~/.local/share/<app>.
+std::filesystem::path DefaultDataFolder(const std::string& app);
+// Makes sure the folder exists and can be written; false with a message otherwise.
+bool PrepareDataFolder(const std::filesystem::path& folder, std::string* error);
+
+} // namespace engine

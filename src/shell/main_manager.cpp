@@ -1,0 +1,162 @@
+#include "shell/main_manager.h"
+
+#include "engine/statics.h"
+#include "puzzle/box_handle.h"
+#include "puzzle/customs_handle.h"
+#include "puzzle/mouse_pos_handle.h"
+#include "shell/main_mono.h"
+#include "shell/tools_manager.h"
+#include "ui/panels.h"
+#include "ui/ui_manager.h"
+
+MainManager& MainManager::Instance() {
+    return engine::StaticInstance<MainManager>::Get();
+}
+
+MainManager::MainManager() = default;
+MainManager::~MainManager() = default;
+
+void MainManager::Init() {
+    m_dicUpdate = std::make_unique<Registry>();
+    m_dicOneSecondEvent = std::make_unique<Registry>();
+    Mph = std::make_unique<MousePosHandle>();
+    Mph->SetCom(Com);
+    Mph->Init();
+    CH = std::make_unique<CustomsHandle>(Com);
+    CH->Init();
+    BH = std::make_unique<BoxHandle>(Com);
+    BH->AddEvent_();
+}
+
+void MainManager::Register(Registry* dic, engine::Event<>& chain, const engine::Callback& callback) {
+    if (!dic || dic->count(callback)) return;
+    engine::Callback element = callback;
+    dic->emplace(callback, element);
+    chain.Add(element);
+}
+
+void MainManager::Unregister(Registry* dic, engine::Event<>& chain, const engine::Callback& callback) {
+    if (!dic) return;
+    auto it = dic->find(callback);
+    if (it == dic->end()) return;
+    chain.Remove(it->second);
+    dic->erase(it);
+}
+
+void MainManager::RegisterUpdate(const engine::Callback& c) {
+    Register(m_dicUpdate.get(), m_UpdateEvent, c);
+}
+void MainManager::UnregisterUpdate(const engine::Callback& c) {
+    Unregister(m_dicUpdate.get(), m_UpdateEvent, c);
+}
+void MainManager::RegisterOneSecond(const engine::Callback& c) {
+    Register(m_dicOneSecondEvent.get(), m_OneSecondEvent, c);
+}
+void MainManager::UnregisterOneSecond(const engine::Callback& c) {
+    Unregister(m_dicOneSecondEvent.get(), m_OneSecondEvent, c);
+}
+
+// The chains walk the list as it stood when the pass began.
+void MainManager::InvokeOneSecond() {
+    if (!m_OneSecondEvent.Empty()) m_OneSecondEvent();
+}
+void MainManager::InvokeUpdate() {
+    if (!m_UpdateEvent.Empty()) m_UpdateEvent();
+}
+
+void MainManager::EnterGame() {
+    EnterGame_();
+}
+void MainManager::EnterNext() {
+    EnterNext_();
+}
+void MainManager::ExitGame() {
+    ExitGame_();
+}
+void MainManager::RestartGame() {
+    RestartGame_();
+}
+void MainManager::SetMap(engine::Transform* tran, int level) {
+    SetMap_(tran, level);
+}
+void MainManager::ClickBox(engine::Transform* tran) {
+    ClickBox_(tran);
+}
+void MainManager::CheckWin() {
+    CheckWin_();
+}
+void MainManager::RemoveMap() {
+    RemoveMap_();
+}
+void MainManager::BoxReturn3D(const BoxData3DPtr& data, const glm::vec3& pos) {
+    BoxReturn3D_(data, pos);
+}
+void MainManager::BoxDisrupt() {
+    BoxDisrupt_();
+}
+void MainManager::FindBox(const BoxData3DPtr& box, int index) {
+    FindBox_(box, index);
+}
+void MainManager::ClearBox(std::vector<BoxType> list) {
+    ClearBox_(std::move(list));
+}
+void MainManager::WinHandle() {
+    WinHandle_();
+}
+void MainManager::FailHandle() {
+    FailHandle_();
+}
+
+void MainManager::EnterGame_() {
+    CH->EnterGame();
+}
+void MainManager::EnterNext_() {
+    CH->EnterNext();
+}
+void MainManager::ExitGame_() {
+    CH->ExitGame();
+}
+void MainManager::RestartGame_() {
+    CH->RestartGame();
+}
+void MainManager::SetMap_(engine::Transform* tran, int level) {
+    BH->SetMap(tran, level);
+}
+void MainManager::ClickBox_(engine::Transform* tran) {
+    BH->ClickBox(tran);
+}
+void MainManager::CheckWin_() {
+    BH->CheckWin();
+}
+void MainManager::RemoveMap_() {
+    BH->RemoveMap();
+}
+void MainManager::BoxReturn3D_(const BoxData3DPtr& data, const glm::vec3& pos) {
+    BH->BoxReturn3D(data, pos);
+}
+void MainManager::BoxDisrupt_() {
+    BH->BoxDisrupt();
+}
+void MainManager::FindBox_(const BoxData3DPtr& box, int index) {
+    BH->FindBox(box, index);
+}
+void MainManager::ClearBox_(std::vector<BoxType> list) {
+    BH->ClearBox(std::move(list));
+}
+
+void MainManager::WinHandle_() {
+    SetState(GameState::Stop);
+    ToolsManager::Instance().ShowEffect("Win", glm::vec3(0.0f), glm::vec3(0.0f), 3.0f, nullptr, {});
+    ToolsManager::Instance().DelayCall(3.0f,
+                                       [] { UIManager::Instance().ShowPanel<PanelWin>(panelLevel::Normal); });
+}
+
+void MainManager::FailHandle_() {
+    SetState(GameState::Stop);
+    ToolsManager::Instance().DelayCall(1.0f, [] {
+        if (engine::settings().GetInt("UserTips4") != 0)
+            UIManager::Instance().ShowPanel<PanelFail2>(panelLevel::Normal);
+        else
+            UIManager::Instance().ShowPanel<PanelFail>(panelLevel::Normal);
+    });
+}

@@ -1,0 +1,109 @@
+#include "shell/main_mono.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio_source.h"
+#include "engine/engine.h"
+#include "engine/json_util.h"
+#include "engine/resources.h"
+#include "shell/game_options.h"
+#include "shell/main_manager.h"
+#include "shell/tools_manager.h"
+#include "ui/panels.h"
+#include "ui/ui_manager.h"
+#include "wallet/data_manager.h"
+
+namespace {
+
+template <class T>
+engine::Ref<T> ResolveComponent(const nlohmann::json& j, const char* key, const engine::PathResolver& paths) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return {};
+    engine::SceneObject* o = paths.Resolve(it->get<std::string>());
+    return o ? engine::Ref<T>(o->GetComponent<T>()) : engine::Ref<T>();
+}
+
+} // namespace
+
+void MainMono::Configure(const nlohmann::json& j, const engine::PathResolver& paths) {
+    m_tranCanvas = ResolveComponent<engine::Transform>(j, "m_tranCanvas", paths);
+    m_tranEffectGroup = ResolveComponent<engine::Transform>(j, "m_tranEffectGroup", paths);
+    m_auBG = ResolveComponent<engine::AudioSource>(j, "m_auBG", paths);
+    m_auFront = ResolveComponent<engine::AudioSource>(j, "m_auFront", paths);
+    m_auFrontLoop = ResolveComponent<engine::AudioSource>(j, "m_auFrontLoop", paths);
+    AudioNumber = engine::json_util::Int(j, "AudioNumber", AudioNumber);
+}
+
+void MainMono::Start() {
+    if (engine::settings().GetInt("MyBest") <= 0) InitShopData_();
+    CreateAudio();
+    engine::time().targetFrameRate = 60;
+
+    MainManager& mm = MainManager::Instance();
+    mm.Com = this;
+    mm.Init();
+
+    ToolsManager::Instance().SetComponent(this);
+    ToolsManager::Instance().Init();
+
+    DataManager::Instance().Com = this;
+    DataManager::Instance().Init();
+
+    UIManager::Instance().SetComponent(this);
+    UIManager::Instance().Init();
+
+    UIManager::Instance().ShowPanel<PanelLoad>(panelLevel::Normal);
+    ToolsManager::Instance().PlayBgAudio(0, false);
+    StartRoutine(OnOneSecond());
+}
+
+void MainMono::InitShopData_() {
+    engine::Settings& s = engine::settings();
+    s.SetInt("CurLevel", 0);
+    s.SetInt("MyBest", 1);
+    s.SetInt("MyMoney", 0);
+    s.SetInt("MyParameter1", 0);
+    s.SetInt("MyParameter2", 0);
+    s.SetString("BGSoundSwitch", "true");
+    s.SetString("FMouseSwitch", "true");
+}
+
+void MainMono::CreateAudio() {
+    m_listAudio.clear();
+    engine::AudioSource* front = m_auFront.get();
+    if (!front) return;
+    for (int i = 0; i < AudioNumber; ++i) {
+        engine::SceneObject* clone = engine::resources().Instantiate(*front->gameObject(), transform());
+        m_listAudio.emplace_back(clone->GetComponent<engine::AudioSource>());
+    }
+}
+
+void MainMono::Update() {
+    MainManager::Instance().InvokeUpdate();
+    CheckDeveloperKeys();
+}
+
+void MainMono::CheckDeveloperKeys() {
+    if (!GameOptions::devKeys) return;
+    const engine::Input& in = engine::input();
+    engine::Settings& s = engine::settings();
+    if (in.GetKeyDown("Q")) {
+        s.SetInt("CurLevel", 0);
+        s.SetInt("MyMoney", 10);
+        s.SetInt("MyParameter1", 10);
+        s.SetInt("MyParameter2", 10);
+    }
+    if (in.GetKeyDown("W")) s.SetInt("ToDay", 32); // no date has day 32, so the next check sees a new day
+    if (in.GetKey("E")) UIManager::Instance().ClearBox();
+}
+
+engine::Routine MainMono::OnOneSecond() {
+    for (;;) {
+        co_await engine::WaitForSeconds(1.0);
+        MainManager::Instance().InvokeOneSecond();
+    }
+}
+
+void RegisterGameComponents() {
+    engine::ComponentRegistry::Register("MainMono", [] { return std::make_unique<MainMono>(); });
+}

@@ -1,0 +1,21 @@
+#include "ui/base_panel.h"
+
+#include "engine/engine.h"
+#include "ui/ui_manager.h"
+
+void BasePanel::CreateMyself_(const std::string& path, panelLevel level) {
+    if (!m_myGo) {
+        engine::SceneObject* go = UIManager::Instance().CreatePanel(path, level);
+        m_myGo = go;
+        m_myTran = go ? go->transform() : nullptr;
+    }
+    OnInit_();
+    OnShow_();
+    AddEvent_();
+}
+
+void BasePanel::DestroyMyself_() {
+    OnDestroy_();
+    if (m_myGo) engine::world().Destroy(m_myGo.get());
+    m_myGo = nullptr;
+}

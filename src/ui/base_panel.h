@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/object.h"
+
+namespace engine {
+class SceneObject;
+class Transform;
+} // namespace engine
+class MainMono;
+
+// The layer a panel is placed under.
+enum class panelLevel : std::int32_t { Normal = 0, Tips = 1 };
+
+class IBasePanel {
+public:
+    virtual ~IBasePanel() = default;
+};
+
+// Base of every panel: a UI object built from the template at m_path, driven by this
+// plain object. Panels fill in the steps of the life cycle.
+class BasePanel : public IBasePanel {
+public:
+    void ABpath(std::string path) { m_path = std::move(path); }
+    void SetLevel(panelLevel level) { m_level = level; }
+    void SetCom(MainMono* com) { Com = com; }
+    void Create(panelLevel level) { CreateMyself_(m_path, level); }
+    void OnShow() { OnShow_(); }
+    void DestroyMyself() { DestroyMyself_(); }
+    void RemoveAtAll() { RemoveAtAll_(); }
+
+    engine::Ref<engine::SceneObject> m_myGo;
+    engine::Ref<engine::Transform> m_myTran;
+    MainMono* Com = nullptr;
+    std::string m_path;
+    panelLevel m_level = panelLevel::Normal;
+
+protected:
+    virtual void CreateMyself_(const std::string& path, panelLevel level);
+    virtual void OnInit_() {}
+    virtual void OnShow_() {}
+    virtual void RemoveAtAll_() {}
+    virtual void AddEvent_() {}
+    virtual void OnDestroy_() {}
+    virtual void DestroyMyself_();
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+
+#include "puzzle/box_data_3d.h"
+#include "ui/base_panel.h"
+
+// Opens, finds and closes panels by class, one live instance per class.
+class UIManager {
+public:
+    static UIManager& Instance();
+
+    void SetComponent(MainMono* com) { Com = com; }
+    void Init() {}
+
+    template <class T>
+    T* ShowPanel(panelLevel level);
+    template <class T>
+    void HidePanel();
+    template <class T>
+    T* GetPanel() const;
+
+    engine::SceneObject* CreatePanel(const std::string& path, panelLevel level);
+
+    // The in-level panel's clear, when it is open.
+    void ClearBox();
+
+    MainMono* Com = nullptr;
+    std::map<std::type_index, std::unique_ptr<BasePanel>> m_dicPanelList;
+
+private:
+    template <class T>
+    T* ShowPanel_(panelLevel level);
+    template <class T>
+    void HidePanel_();
+    engine::SceneObject* CreatePanel_(const std::string& path, panelLevel level);
+    void UnloadUnused_();
+};
+
+template <class T>
+T* UIManager::ShowPanel(panelLevel level) {
+    return ShowPanel_<T>(level);
+}
+
+template <class T>
+void UIManager::HidePanel() {
+    HidePanel_<T>();
+}
+
+template <class T>
+T* UIManager::GetPanel() const {
+    auto it = m_dicPanelList.find(std::type_index(typeid(T)));
+    return it == m_dicPanelList.end() ? nullptr : static_cast<T*>(it->second.get());
+}
+
+template <class T>
+T* UIManager::ShowPanel_(panelLevel level) {
+    const std::type_index key(typeid(T));
+    if (auto it = m_dicPanelList.find(key); it != m_dicPanelList.end()) {
+        BasePanel* panel = it->second.get();
+        if (panel && panel->m_myGo && !panel->m_myGo->activeSelf()) {
+            panel->m_myGo->SetActive(true);
+            panel->OnShow();
+        }
+        return static_cast<T*>(panel);
+    }
+    auto panel = std::make_unique<T>();
+    panel->SetCom(Com);
+    panel->Create(level);
+    // A missing template leaves the panel unbuilt and unregistered.
+    if (!panel->m_myGo) return nullptr;
+    T* raw = panel.get();
+    m_dicPanelList[key] = std::move(panel);
+    return raw;
+}
+
+template <class T>
+void UIManager::HidePanel_() {
+    auto it = m_dicPanelList.find(std::type_index(typeid(T)));
+    if (it == m_dicPanelList.end()) return;
+    // The panel stays findable until its clean-up has run.
+    if (BasePanel* panel = it->second.get()) {
+        panel->DestroyMyself();
+        panel->RemoveAtAll();
+    }
+    m_dicPanelList.erase(std::type_index(typeid(T)));
+    UnloadUnused_();
+}

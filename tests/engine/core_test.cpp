@@ -1,0 +1,332 @@
+// The engine's core: handles, callbacks, the frame order, routines, tweens, settings,
+// input and resource templates.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "engine/behaviour.h"
+#include "engine/engine.h"
+#include "engine/json_util.h"
+#include "support/temp_dir.h"
+
+using namespace engine;
+using testing_support::EngineFixture;
+
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(TEST_ASSETS) / "core";
+
+std::vector<std::string>& trace() {
+    static std::vector<std::string> t;
+    return t;
+}
+
+// Records its life-cycle calls in trace().
+class Recorder : public ComponentOf<Recorder, Behaviour> {
+public:
+    const char* kind() const override { return "Recorder"; }
+    std::string tag = "r";
+    void Awake() override { trace().push_back(tag + ".Awake"); }
+    void OnEnable() override { trace().push_back(tag + ".OnEnable"); }
+    void OnDisable() override { trace().push_back(tag + ".OnDisable"); }
+    void Start() override { trace().push_back(tag + ".Start"); }
+    void Update() override {
+        trace().push_back(tag + ".Update");
+        if (onUpdate) onUpdate();
+    }
+    void OnDestroy() override { trace().push_back(tag + ".OnDestroy"); }
+    std::function<void()> onUpdate;
+};
+
+// A component whose template settings name another object of the same template.
+class Probe : public ComponentOf<Probe, Component> {
+public:
+    const char* kind() const override { return "Probe"; }
+    void Configure(const nlohmann::json& j, const PathResolver& paths) override {
+        target = paths.Resolve(json_util::String(j, "target"));
+    }
+    Ref<SceneObject> target;
+};
+
+struct CoreTest : ::testing::Test {
+    CoreTest() { trace().clear(); }
+    EngineFixture fx{kAssets};
+    void Step(int n = 1) { fx.Step(n, 1.0 / 64.0); }
+};
+
+} // namespace
+
+TEST_F(CoreTest, DestroyedObjectReadsMissingAtOnceAndIsFreedAtFrameEnd) {
+    SceneObject* o = world().CreateObject("a");
+    SceneObject* child = world().CreateObject("b", o);
+    Ref<SceneObject> ref(o), childRef(child);
+    const std::size_t live = object_table::LiveCount();
+    world().Destroy(o);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(world().FindRoot("a"), nullptr);
+    EXPECT_EQ(o->name(), "a");                      // memory still valid within the frame
+    EXPECT_EQ(object_table::LiveCount(), live - 4); // two objects, two transforms
+    Step();
+    // A new object never revives an old handle, even in a reused slot.
+    world().CreateObject("c");
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(CoreTest, DelegatesCompareByObjectAndMethod) {
+    struct Target {
+        void A() {}
+        void B() {}
+    } x, y;
+    EXPECT_EQ(Callback::Of<&Target::A>(&x), Callback::Of<&Target::A>(&x));
+    EXPECT_FALSE(Callback::Of<&Target::A>(&x) == Callback::Of<&Target::B>(&x));
+    EXPECT_FALSE(Callback::Of<&Target::A>(&x) == Callback::Of<&Target::A>(&y));
+    Callback lambda = [] {};
+    Callback copy = lambda;
+    EXPECT_EQ(lambda, copy);
+    EXPECT_FALSE(lambda == Callback([] {}));
+}
+
+TEST_F(CoreTest, EventRunsTheListAsItStoodWhenTheCallBegan) {
+    Event<> ev;
+    std::vector<int> calls;
+    Callback second = [&] { calls.push_back(2); };
+    Callback first = [&] {
+        calls.push_back(1);
+        ev.Remove(second);                             // still called in this pass
+        ev.Add(Callback([&] { calls.push_back(3); })); // first called next pass
+    };
+    ev.Add(first);
+    ev.Add(second);
+    ev();
+    EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+    calls.clear();
+    ev();
+    EXPECT_EQ(calls, (std::vector<int>{1, 3}));
+}
+
+TEST_F(CoreTest, LifeCycleOrder) {
+    SceneObject* o = world().CreateObject("o");
+    auto* r = o->AddComponent<Recorder>();
+    EXPECT_EQ(trace(), (std::vector<std::string>{"r.Awake", "r.OnEnable"}));
+    trace().clear();
+    Step();
+    EXPECT_EQ(trace(), (std::vector<std::string>{"r.Start", "r.Update"}));
+    trace().clear();
+    o->SetActive(false);
+    Step();
+    o->SetActive(true);
+    EXPECT_EQ(trace(), (std::vector<std::string>{"r.OnDisable", "r.OnEnable"}));
+    trace().clear();
+    world().Destroy(r);
+    Step();
+    EXPECT_EQ(trace(), (std::vector<std::string>{"r.OnDisable", "r.OnDestroy"}));
+}
+
+TEST_F(CoreTest, BehaviourAddedDuringUpdateStartsNextFrame) {
+    SceneObject* o = world().CreateObject("o");
+    auto* a = o->AddComponent<Recorder>();
+    a->tag = "a";
+    Step();
+    trace().clear();
+    a->onUpdate = [&] {
+        a->onUpdate = nullptr;
+        o->AddComponent<Recorder>()->tag = "b";
+    };
+    Step();
+    Step();
+    // Awake runs inside AddComponent, before the tag is set.
+    EXPECT_EQ(trace(), (std::vector<std::string>{"a.Update", "r.Awake", "r.OnEnable", "b.Start", "a.Update",
+                                                 "b.Update"}));
+}
+
+namespace {
+Routine Script(std::vector<std::string>& out, double seconds) {
+    out.push_back("begin@" + std::to_string(time().frameCount));
+    co_await NextFrame();
+    out.push_back("next@" + std::to_string(time().frameCount));
+    co_await WaitForSeconds(seconds);
+    out.push_back("waited@" + std::to_string(time().frameCount));
+    co_await EndOfFrame();
+    out.push_back("end@" + std::to_string(time().frameCount));
+}
+} // namespace
+
+TEST_F(CoreTest, RoutinesWaitForFramesSecondsAndTheEndOfTheFrame) {
+    auto* r = world().CreateObject("o")->AddComponent<Recorder>();
+    Step(); // frame 1
+    std::vector<std::string> out;
+    r->StartRoutine(Script(out, 0.5));
+    EXPECT_EQ(out, (std::vector<std::string>{"begin@1"}));
+    Step(); // frame 2: next frame
+    // 0.5 s at 1/64 s per frame is 32 frames after frame 2.
+    Step(31);
+    EXPECT_EQ(out.size(), 2u);
+    Step();
+    EXPECT_EQ(out, (std::vector<std::string>{"begin@1", "next@2", "waited@34", "end@34"}));
+    EXPECT_EQ(engine::Engine::Get().routines().Count(), 0u);
+}
+
+TEST_F(CoreTest, RoutinesStopWithTheirObject) {
+    SceneObject* o = world().CreateObject("o");
+    auto* r = o->AddComponent<Recorder>();
+    int ticks = 0;
+    auto counter = [&]() -> Routine {
+        for (;;) {
+            co_await NextFrame();
+            ++ticks;
+        }
+    };
+    r->StartRoutine(counter());
+    Step(2);
+    EXPECT_EQ(ticks, 2);
+    o->SetActive(false);
+    Step(2);
+    EXPECT_EQ(ticks, 2);
+    o->SetActive(true);
+    r->StartRoutine(counter());
+    world().Destroy(o);
+    Step(2);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(engine::Engine::Get().routines().Count(), 0u);
+}
+
+TEST_F(CoreTest, TweensMoveAndCompleteOnce) {
+    SceneObject* o = world().CreateObject("o");
+    int done = 0;
+    engine::Engine::Get()
+        .tweens()
+        .Move(o->transform(), glm::vec3(4, 0, 0), 0.5f)
+        .SetEase(Ease::Linear)
+        .OnComplete([&] { ++done; });
+    Step(16); // halfway
+    EXPECT_NEAR(o->transform()->position().x, 2.0f, 1e-4);
+    Step(16);
+    EXPECT_FLOAT_EQ(o->transform()->position().x, 4.0f);
+    Step(4);
+    EXPECT_EQ(done, 1);
+}
+
+TEST_F(CoreTest, TweenOfADestroyedObjectEndsSilently) {
+    SceneObject* o = world().CreateObject("o");
+    int done = 0;
+    engine::Engine::Get().tweens().Move(o->transform(), glm::vec3(1), 0.1f).OnComplete([&] { ++done; });
+    world().Destroy(o);
+    Step(10);
+    EXPECT_EQ(done, 0);
+    EXPECT_EQ(engine::Engine::Get().tweens().activeCount(), 0u);
+}
+
+TEST_F(CoreTest, ValueTweenFollowsScaledOrRealTime) {
+    float scaled = 0, real = 0;
+    auto& tw = engine::Engine::Get().tweens();
+    tw.Value(0, 10, 1, [&](float v) { scaled = v; }).SetEase(Ease::Linear);
+    tw.Value(0, 10, 1, [&](float v) { real = v; }).SetEase(Ease::Linear).SetUpdate(true);
+    time().timeScale = 0.5f;
+    Step(32);
+    EXPECT_NEAR(scaled, 2.5f, 1e-4);
+    EXPECT_NEAR(real, 5.0f, 1e-4);
+}
+
+TEST_F(CoreTest, SettingsReadAbsentAsZeroAndSaveAtTheEndOfAChangingFrame) {
+    Settings& s = settings();
+    EXPECT_EQ(s.GetInt("none"), 0);
+    EXPECT_EQ(s.GetString("none"), "");
+    s.SetString("name", "x");
+    EXPECT_EQ(s.GetInt("name"), 0); // another type reads as absent
+    const auto file = fx.dataDir() / "settings.json";
+    EXPECT_FALSE(std::filesystem::exists(file));
+    s.SetInt("MyMoney", 7);
+    s.SetFloat("f", 1.5f);
+    Step();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto stamp = std::filesystem::last_write_time(file);
+    s.SetInt("MyMoney", 7); // no change, no write
+    Step();
+    EXPECT_EQ(std::filesystem::last_write_time(file), stamp);
+
+    Settings again;
+    ASSERT_TRUE(again.Load(file));
+    EXPECT_EQ(again.GetInt("MyMoney"), 7);
+    EXPECT_FLOAT_EQ(again.GetFloat("f"), 1.5f);
+    EXPECT_EQ(again.GetString("name"), "x");
+}
+
+TEST_F(CoreTest, BrokenSettingsFileIsKeptAside) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::ofstream(file) << "{ \"MyMoney\": 3,";
+    Settings s;
+    std::string error;
+    EXPECT_FALSE(s.Load(file, &error));
+    EXPECT_NE(error.find("kept as"), std::string::npos);
+    EXPECT_EQ(s.GetInt("MyMoney"), 0);
+    int kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        if (e.path().filename().string().starts_with("settings.json.broken-")) ++kept;
+    EXPECT_EQ(kept, 1);
+}
+
+TEST_F(CoreTest, KeyEdgesLastOneFrame) {
+    Input& in = input();
+    in.Queue(InputEvent::KeyDown("Q"));
+    Step();
+    EXPECT_TRUE(in.GetKeyDown("Q"));
+    EXPECT_TRUE(in.GetKey("Q"));
+    Step();
+    EXPECT_FALSE(in.GetKeyDown("Q"));
+    EXPECT_TRUE(in.GetKey("Q"));
+    in.Queue(InputEvent::KeyUp("Q"));
+    Step();
+    EXPECT_TRUE(in.GetKeyUp("Q"));
+    EXPECT_FALSE(in.GetKey("Q"));
+}
+
+TEST_F(CoreTest, TemplatesInstantiateNestedTemplatesAndResolvePaths) {
+    ComponentRegistry::Register("Probe", [] { return std::make_unique<Probe>(); });
+    auto t = resources().Load<Template>("Obj/Heap");
+    ASSERT_TRUE(t);
+    SceneObject* heap = resources().Instantiate(*t, glm::vec3(10, 0, 0), glm::quat(1, 0, 0, 0), nullptr);
+    ASSERT_NE(heap, nullptr);
+    SceneObject* first = heap->Find("Box/first");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->layer(), 8);
+    EXPECT_EQ(first->transform()->position(), glm::vec3(10, 0, 0)); // the entry's pos wins
+    EXPECT_FALSE(heap->Find("Box/second")->activeSelf());
+    EXPECT_EQ(heap->Find("Box/second")->transform()->position(), glm::vec3(11, 2, 3));
+    auto* probe = heap->Find("Box/probe")->GetComponent<Probe>();
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(probe->target.get(), heap->Find("Box/first/box:box_0"));
+}
+
+TEST_F(CoreTest, MissingBrokenAndOutsideResourcesLoadAsNothing) {
+    for (const char* path : {"Obj/None", "Obj/Broken", "../core/Obj/Item", "/etc/passwd", ""})
+        EXPECT_EQ(resources().Load(path), nullptr) << path;
+    auto loop = resources().Load<Template>("Obj/Loop");
+    ASSERT_TRUE(loop);
+    EXPECT_EQ(resources().Instantiate(*loop), nullptr);
+    auto m = resources().Load<Material>("Obj/Tint");
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->color, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
+}
+
+TEST_F(CoreTest, UnloadUnusedDropsOnlyWhatNothingHolds) {
+    auto held = resources().Load<Template>("Obj/Item");
+    resources().Load<Template>("Obj/Heap");
+    resources().UnloadUnused();
+    EXPECT_EQ(resources().cachedCount(), 1u);
+    EXPECT_EQ(resources().Load<Template>("Obj/Item"), held);
+}
+
+TEST_F(CoreTest, TheSeedReplaysTheRandomSource) {
+    Random a, b;
+    a.Seed(42);
+    b.Seed(42);
+    for (int i = 0; i < 100; ++i) {
+        const int x = a.Range(0, 10);
+        EXPECT_EQ(x, b.Range(0, 10));
+        EXPECT_TRUE(x >= 0 && x < 10);
+    }
+    EXPECT_EQ(a.Range(5, 5), 5);
+}
