@@ -1,5 +1,6 @@
 #include "shell/main_manager.h"
 
+#include "engine/engine.h"
 #include "engine/statics.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/customs_handle.h"
