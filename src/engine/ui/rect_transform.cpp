@@ -1,5 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/json_util.h"
@@ -54,11 +55,16 @@ void RectTransform::SetLocalPosition(const glm::vec3& p) {
 }
 
 Rect RectTransform::screenRect() const {
+    // All four corners: under a rotation two opposite ones can span a sliver of the shape.
     const Rect r = rect();
     const glm::mat4 m = localToWorld();
-    const glm::vec2 a(m * glm::vec4(r.min, 0.0f, 1.0f));
-    const glm::vec2 b(m * glm::vec4(r.max(), 0.0f, 1.0f));
-    const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const glm::vec2 corner :
+         {r.min, glm::vec2(r.max().x, r.min.y), r.max(), glm::vec2(r.min.x, r.max().y)}) {
+        const glm::vec2 p(m * glm::vec4(corner, 0.0f, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
     return Rect{lo, hi - lo};
 }
 

@@ -36,7 +36,7 @@ public:
 
     // The rectangle in its own space, relative to the pivot.
     Rect rect() const;
-    // The rectangle on the screen, in pixels (ignores rotation).
+    // The rectangle on the screen, in pixels; under a rotation, the box around it.
     Rect screenRect() const;
 
 private:

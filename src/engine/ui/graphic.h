@@ -1,0 +1,24 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/behaviour.h"
+
+namespace engine {
+
+class RectTransform;
+
+// Something the UI draws in its object's rectangle. A behaviour, so that switching it off
+// hides it and stops it taking pointer hits without touching the object.
+class Graphic : public Behaviour {
+public:
+    void Configure(const nlohmann::json& j, const PathResolver& paths) override;
+
+    RectTransform* rectTransform() const;
+
+    glm::vec4 color{1.0f};
+    // Whether pointer hits stop here; off for decorations over buttons.
+    bool raycastTarget = true;
+};
+
+} // namespace engine
