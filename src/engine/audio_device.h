@@ -25,6 +25,8 @@ public:
     int Play(const std::shared_ptr<AudioClip>&, bool, float, float) override { return ++next_; }
     void Stop(int) override {}
     void SetVolume(int, float) override {}
+    // Voices started so far; lets a test see that a sound was (or was not) started again.
+    int started() const { return next_; }
 
 private:
     int next_ = 0;
