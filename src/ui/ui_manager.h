@@ -5,6 +5,7 @@
 #include <string>
 #include <typeindex>
 
+#include "engine/scene_object.h"
 #include "puzzle/box_data_3d.h"
 #include "ui/base_panel.h"
 
