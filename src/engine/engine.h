@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/input.h"
@@ -45,6 +46,8 @@ public:
     static bool Exists();
 
     const EngineConfig& config() const { return config_; }
+    // The thread that made the engine: the one that runs every frame.
+    std::thread::id mainThread() const { return mainThread_; }
     World& world() { return *world_; }
     Time& time() { return time_; }
     Input& input() { return input_; }
@@ -75,6 +78,7 @@ public:
 
 private:
     EngineConfig config_;
+    std::thread::id mainThread_ = std::this_thread::get_id();
     Time time_;
     Input input_;
     Settings settings_;
