@@ -1,8 +1,12 @@
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/object.h"
 #include "puzzle/box_data_3d.h"
 
 namespace engine {
@@ -10,25 +14,47 @@ class Transform;
 }
 class MainMono;
 
-// The heap of the level being played.
+// The heap of the level being played: its items, their kinds, height layers and covers.
 class BoxHandle {
 public:
+    static constexpr int kLayers = 50;
+    static constexpr float kLayerThickness = 0.4f;
+    static constexpr float kCoverReach = 0.77f;
+
     explicit BoxHandle(MainMono* com) : Com(com) {}
     // Registers the per-frame step that counts down the tap lock.
     void AddEvent_();
     void Update_();
 
-    // The heap itself arrives with the item field; until then there is none to act on.
-    void SetMap(engine::Transform*, int) {}
+    void SetMap(engine::Transform* tran, int level);
+    void RemoveMap();
+    // The rest of the heap's operations arrive with taps and the slot bar.
     void ClickBox(engine::Transform*) {}
     void CheckWin() {}
-    void RemoveMap() {}
     void BoxReturn3D(const BoxData3DPtr&, const glm::vec3&) {}
     void BoxDisrupt() {}
     void FindBox(const BoxData3DPtr&, int) {}
     void ClearBox(const std::vector<BoxType>&) {}
 
+    // The height layer of a world height, or -1 when it is outside the heap's range.
+    static int LayerOf(float y);
+
     MainMono* Com = nullptr;
+    engine::Ref<engine::Transform> m_tranGroup;
+    // Lookup by scene object; m_listBox keeps the order in which the items were added.
+    std::unique_ptr<std::unordered_map<engine::Ref<engine::Transform>, BoxData3DPtr>> m_dic;
+    std::unique_ptr<std::vector<BoxData3DPtr>> m_listBox;
+    std::unique_ptr<std::array<std::vector<BoxData3DPtr>, kLayers>> m_levelData;
     bool m_isRuning = false;
     float m_waitTime = 0.0f;
+
+private:
+    void SetMap_(engine::Transform* tran, int level);
+    void RemoveMap_();
+    void CountType_(int level);
+    void LevelCount_();
+    void ClearCover_();
+    void LevelHandle_();
+    void CountBlack_();
+    static void SetBlack_(const BoxData3D& data);
 };

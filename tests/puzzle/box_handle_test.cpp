@@ -1,0 +1,142 @@
+// Building a level's heap: items, kinds in triples, height layers, covers and darkening.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "engine/engine.h"
+#include "engine/mesh_renderer.h"
+#include "puzzle/box_handle.h"
+#include "shell/main_manager.h"
+#include "support/game_harness.h"
+
+using testing_support::GameHarness;
+
+namespace {
+
+// A map object as the level maps are made: "Box" holds items, each with a "box:box_0" mesh.
+engine::SceneObject* MakeMap(const std::vector<glm::vec3>& items) {
+    engine::World& w = engine::world();
+    engine::SceneObject* map = w.CreateObject("Map");
+    engine::SceneObject* box = w.CreateObject("Box", map);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        engine::SceneObject* item = w.CreateObject("item" + std::to_string(i), box);
+        item->transform()->SetPosition(items[i]);
+        w.CreateObject("box:box_0", item)->AddComponent<engine::MeshRenderer>()->mesh = "box";
+    }
+    return map;
+}
+
+std::vector<glm::vec3> Grid(int count) {
+    std::vector<glm::vec3> out;
+    for (int i = 0; i < count; ++i)
+        out.emplace_back(static_cast<float>(i % 10), 0.1f, static_cast<float>(i / 10));
+    return out;
+}
+
+BoxHandle& Heap() {
+    return *MainManager::Instance().BH;
+}
+
+glm::vec4 ColorOf(const BoxData3D& d) {
+    return d.render->drawnMaterial()->color;
+}
+
+} // namespace
+
+TEST(BoxHandle, LevelZeroDealsThreeKindsInTriplesAndHidesTheRest) {
+    GameHarness game;
+    engine::SceneObject* map = MakeMap(Grid(20));
+    MainManager::Instance().SetMap(map->transform(), 0);
+    BoxHandle& h = Heap();
+    ASSERT_EQ(h.m_listBox->size(), 18u);
+    std::map<BoxType, int> count;
+    for (const auto& d : *h.m_listBox) {
+        ++count[d->type];
+        EXPECT_TRUE(d->activity);
+        EXPECT_EQ(d->render->sharedMaterial()->path, "Materials/" + BoxTypeName(d->type));
+    }
+    // Each kind gets one triple for sure; the other three triples are drawn at random.
+    ASSERT_EQ(count.size(), 3u);
+    for (BoxType k : {BoxType::A1, BoxType::B1, BoxType::C1}) {
+        EXPECT_GE(count[k], 3);
+        EXPECT_EQ(count[k] % 3, 0);
+    }
+    EXPECT_FALSE(map->Find("Box/item18")->activeSelf());
+    EXPECT_FALSE(map->Find("Box/item19")->activeSelf());
+    EXPECT_TRUE(h.m_isRuning);
+    EXPECT_EQ(MainManager::Instance().State(), GameState::Runtime);
+    EXPECT_TRUE(game.LogHas("子级长度:20"));
+}
+
+TEST(BoxHandle, LevelOneUsesFourteenKindsInTriples) {
+    for (std::uint64_t seed : {1u, 2u, 3u}) {
+        GameHarness game(GameHarness::Options{.seed = seed});
+        MainManager::Instance().SetMap(MakeMap(Grid(249))->transform(), 1);
+        std::map<int, int> count;
+        for (const auto& d : *Heap().m_listBox)
+            ++count[static_cast<int>(d->type)];
+        ASSERT_EQ(count.size(), 14u);
+        for (auto [kind, n] : count) {
+            EXPECT_LT(kind, 14);
+            EXPECT_GE(n, 3);
+            EXPECT_EQ(n % 3, 0) << "kind " << kind;
+        }
+    }
+}
+
+TEST(BoxHandle, HeightLayers) {
+    struct Case {
+        float y;
+        int layer;
+    };
+    for (Case c : {Case{0.0f, 0}, Case{0.39f, 0}, Case{0.4f, 1}, Case{0.79f, 1}, Case{0.8f, 2},
+                   Case{1.25f, 3}, Case{19.99f, 49}, Case{20.0f, -1}, Case{-0.01f, -1}})
+        EXPECT_EQ(BoxHandle::LayerOf(c.y), c.layer) << c.y;
+}
+
+TEST(BoxHandle, HigherItemsCloserThanTheReachCoverLowerOnes) {
+    GameHarness game;
+    // item0 (layer 3) over item1 (layer 1) at 0.76 apart covers it; item2 at 0.77 does not;
+    // item3 shares item0's layer and is never covered by it.
+    MainManager::Instance().SetMap(MakeMap({{0, 1.3f, 0},
+                                            {0.76f, 0.5f, 0.76f},
+                                            {-0.77f, 0.5f, 0},
+                                            {0.5f, 1.3f, 0.5f},
+                                            {9, 0.1f, 9},
+                                            {9, 0.1f, 8},
+                                            {8, 0.1f, 9},
+                                            {8, 0.1f, 8},
+                                            {7, 0.1f, 7},
+                                            {7, 0.1f, 6},
+                                            {6, 0.1f, 7},
+                                            {6, 0.1f, 6},
+                                            {5, 0.1f, 5},
+                                            {5, 0.1f, 4},
+                                            {4, 0.1f, 5},
+                                            {4, 0.1f, 4},
+                                            {3, 0.1f, 3},
+                                            {3, 0.1f, 2}})
+                                       ->transform(),
+                                   0);
+    const auto& items = *Heap().m_listBox;
+    EXPECT_EQ(items[1]->CoveredNum, 2); // item0 and item3
+    EXPECT_EQ(items[2]->CoveredNum, 0);
+    EXPECT_EQ(items[3]->CoveredNum, 0);
+    ASSERT_TRUE(items[0]->Cover);
+    EXPECT_EQ(*items[0]->Cover, std::vector<BoxData3DPtr>{items[1]});
+    EXPECT_EQ(ColorOf(*items[1]), glm::vec4(0.3f, 0.3f, 0.3f, 1));
+    EXPECT_EQ(ColorOf(*items[0]), glm::vec4(1));
+    EXPECT_EQ(ColorOf(*items[2]), glm::vec4(1));
+    EXPECT_EQ((*Heap().m_levelData)[3].size(), 2u);
+}
+
+TEST(BoxHandle, AMapWithoutBoxGivesAnEmptyHeap) {
+    GameHarness game;
+    engine::SceneObject* map = engine::world().CreateObject("Map");
+    MainManager::Instance().SetMap(map->transform(), 0);
+    EXPECT_TRUE(Heap().m_listBox->empty());
+    EXPECT_FALSE(Heap().m_isRuning);
+    EXPECT_EQ(MainManager::Instance().State(), GameState::Stop);
+    MainManager::Instance().RemoveMap();
+    EXPECT_FALSE(Heap().m_listBox);
+}
