@@ -24,8 +24,8 @@ TEST(BoxType, WaitingKindFollowsTheLetter) {
         BoxType wait;
     };
     for (Case c : {Case{6, BoxType::wA}, Case{12, BoxType::wA}, Case{24, BoxType::wA}, Case{5, BoxType::wF},
-                   Case{16, BoxType::wE}, Case{31, BoxType::wB}, Case{36, BoxType::wA}, Case{-1, BoxType::nont},
-                   Case{-6, BoxType::wA}})
+                   Case{16, BoxType::wE}, Case{31, BoxType::wB}, Case{36, BoxType::wA},
+                   Case{-1, BoxType::nont}, Case{-6, BoxType::wA}})
         EXPECT_EQ(WaitTypeOf(static_cast<BoxType>(c.value)), c.wait) << c.value;
 }
 
