@@ -54,6 +54,10 @@ typedef void (*Zogame_Host_Answer)(int32_t yes);
 typedef void (*Zogame_Host_ExitDialogPresenter)(Zogame_Host_Answer answer);
 typedef void (*Zogame_Host_ToastPresenter)(const char* text);
 int32_t Zogame_Host_configure(const char* settingsJson);
+/* The settings in force (the settings file with the host's overrides) as a JSON object,
+ * written like a returned string; returns its full length in bytes, so a caller whose buffer
+ * was too small can ask again with a larger one. */
+int32_t Zogame_Host_getSettings(char* settingsJson, int32_t size);
 void Zogame_Host_setExitDialogPresenter(Zogame_Host_ExitDialogPresenter presenter);
 void Zosdk_Host_setToastPresenter(Zogame_Host_ToastPresenter presenter);
 
