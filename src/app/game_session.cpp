@@ -48,7 +48,7 @@ std::filesystem::path DefaultAssetFolder() {
     return dir / "assets";
 }
 
-GameSession::GameSession(const SessionConfig& config) : backend_(config.step) {
+GameSession::GameSession(const SessionConfig& config, engine::Backend* window) : backend_(config.step) {
     engine::EngineConfig ec;
     ec.dataDir = config.dataDir;
     ec.assetDir = config.assetDir.empty() ? DefaultAssetFolder() : config.assetDir;
@@ -57,7 +57,7 @@ GameSession::GameSession(const SessionConfig& config) : backend_(config.step) {
     ec.screenHeight = config.screenHeight;
     GameOptions::devKeys = config.devKeys;
     engine_ = std::make_unique<engine::Engine>(ec);
-    engine_->SetBackend(&backend_);
+    engine_->SetBackend(window ? window : &backend_);
     RegisterGameComponents();
     booted_ = engine_->LoadScene("MainScene");
 }

@@ -23,7 +23,9 @@ struct SessionConfig {
 // test, a bot or the control protocol drive it and look inside.
 class GameSession {
 public:
-    explicit GameSession(const SessionConfig& config);
+    // `window` draws and sounds from the start, so sources that play as the scene loads use
+    // its audio device; without one the session runs on its headless back end.
+    explicit GameSession(const SessionConfig& config, engine::Backend* window = nullptr);
     ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;

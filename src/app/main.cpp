@@ -1,16 +1,58 @@
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <iostream>
 
 #include "app/control.h"
 #include "app/game_session.h"
 #include "app/options.h"
+#include "engine/backends/gles3/gles3_renderer.h"
+#include "engine/backends/sdl/sdl_backend.h"
 #include "engine/data_folder.h"
 
 namespace {
 
 void OnSignal(int) {
     engine::RequestStop();
+}
+
+// The desktop: the SDL platform drawing through the GL ES 3 renderer.
+int RunWindow(const Options& o, SessionConfig config) {
+    engine::sdl::SdlOptions window;
+    window.title = "Triple Heap";
+    engine::gles3::RendererOptions drawing;
+    drawing.fontFile = o.font.string();
+    window.makeRenderer = [drawing](std::string* error) -> std::unique_ptr<engine::Renderer> {
+        return engine::gles3::Gles3Renderer::Create(drawing, error);
+    };
+    // A screenshot is taken of the last frame that runs.
+    const long long frames = !o.screenshot.empty() && o.frames < 0 ? 30 : o.frames;
+    window.screenshot = o.screenshot;
+    window.screenshotFrame = frames;
+
+    std::string error;
+    // Declared before the session, so it outlives the engine that plays sound through it.
+    std::unique_ptr<engine::sdl::SdlBackend> backend = engine::sdl::SdlBackend::Open(window, &error);
+    if (!backend) {
+        std::cerr << "tripleheap: cannot open a window: " << error << "\n"
+                  << "Run the game without one with: tripleheap --headless (see --help)\n";
+        return 2;
+    }
+    config.screenWidth = backend->viewport().width;
+    config.screenHeight = backend->viewport().height;
+    GameSession session(config, backend.get());
+    if (!session.booted()) {
+        std::cerr << "tripleheap: the main scene could not be loaded from "
+                  << session.engine().config().assetDir << "\n";
+        return 1;
+    }
+    engine::RunLoop(session.engine(), *backend, frames);
+    if (!o.screenshot.empty() && !backend->screenshotWritten()) {
+        std::cerr << "tripleheap: the screenshot " << o.screenshot << " was not written"
+                  << (backend->screenshotError().empty() ? "" : ": " + backend->screenshotError()) << "\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -31,9 +73,8 @@ int main(int argc, char** argv) {
         std::cout << "tripleheap " << TRIPLEHEAP_VERSION << "\n";
         return 0;
     }
-    if (!o.headless) {
-        std::cerr << "tripleheap: a window is not available in this build.\n"
-                     "Run the game without one with: tripleheap --headless (see --help)\n";
+    if (!o.font.empty() && !std::filesystem::is_regular_file(o.font)) {
+        std::cerr << "tripleheap: the font " << o.font << " is not a file\n";
         return 2;
     }
 
@@ -55,6 +96,8 @@ int main(int argc, char** argv) {
     engine::log().SetEcho(true, o.verbose ? engine::LogType::Log : engine::LogType::Warning);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+
+    if (!o.headless) return RunWindow(o, config);
 
     GameSession session(config);
     if (!session.booted()) {

@@ -29,6 +29,7 @@ std::string UsageText() {
     return "Usage: tripleheap [options]\n"
            "\n"
            "Tap the items that nothing covers; three of a kind in the bar break.\n"
+           "The game opens a window; without a display, run it with --headless.\n"
            "\n"
            "Options:\n"
            "  --headless          run without a window or sound, on a virtual clock\n"
@@ -40,6 +41,10 @@ std::string UsageText() {
            "                      (default: $XDG_DATA_HOME/tripleheap or ~/.local/share/tripleheap)\n"
            "  --assets DIR        resource folder (default: next to the executable)\n"
            "  --screen WxH        headless screen size in pixels (default 1080x2248)\n"
+           "  --font FILE         window: the font for texts (default: WenQuanYi Micro Hei,\n"
+           "                      found through fontconfig)\n"
+           "  --screenshot FILE   window: run --frames frames (default 30), save the last one as a\n"
+           "                      PNG file and exit\n"
            "  --dev               enable the developer keys (Q resets progress, W forges a new day,\n"
            "                      E clears the bar)\n"
            "  --verbose           echo every log line to stderr\n"
@@ -98,6 +103,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         } else if (arg == "--assets") {
             if (!value(v)) return std::nullopt;
             o.assetDir = v;
+        } else if (arg == "--font") {
+            if (!value(v)) return std::nullopt;
+            o.font = v;
+        } else if (arg == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            o.screenshot = v;
         } else if (arg == "--screen") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
@@ -114,6 +125,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (o.control && !o.headless) {
         error = "--control needs --headless";
+        return std::nullopt;
+    }
+    if (!o.screenshot.empty() && o.headless) {
+        error = "--screenshot needs the window, not --headless";
         return std::nullopt;
     }
     return o;

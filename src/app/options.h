@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;
+    std::filesystem::path font;       // window: the font texts are drawn with
+    std::filesystem::path screenshot; // window: save the last frame here and exit
     int screenWidth = 1080;
     int screenHeight = 2248;
 };

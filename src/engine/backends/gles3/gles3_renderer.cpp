@@ -1,0 +1,233 @@
+#include "engine/backends/gles3/gles3_renderer.h"
+
+#include <GLES3/gl3.h>
+#include <algorithm>
+#include <cstring>
+
+#include "engine/backends/gles3/backdrop.h"
+#include "engine/backends/gles3/font_finder.h"
+#include "engine/backends/gles3/particle_batch.h"
+#include "engine/backends/gles3/plane_batch.h"
+#include "engine/backends/gles3/text_cache.h"
+#include "engine/backends/gles3/texture_cache.h"
+#include "engine/backends/gles3/tile_batch.h"
+#include "engine/backends/gles3/ui_batch.h"
+#include "engine/backends/gles3/ui_painter.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/mesh_renderer.h"
+#include "engine/particle_system.h"
+
+namespace engine::gles3 {
+namespace {
+
+// The bars beside a viewport that does not fill the window: dark and quiet.
+constexpr float kLetterbox[3] = {0.13f, 0.16f, 0.21f};
+// The sky when the scene has no camera to give one.
+constexpr glm::vec3 kDefaultSky(0.58f, 0.78f, 0.93f);
+
+template <class T>
+void AppendRaw(std::string& out, const T& value) {
+    out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+GLuint MakeSampler(GLint wrap) {
+    GLuint s = 0;
+    glGenSamplers(1, &s);
+    glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(s, GL_TEXTURE_WRAP_T, wrap);
+    return s;
+}
+
+} // namespace
+
+Gles3Renderer::Gles3Renderer() = default;
+
+Gles3Renderer::~Gles3Renderer() {
+    // The batches and caches free their GL objects while the context is still current.
+    const GLuint samplers[2] = {clampSampler_, repeatSampler_};
+    glDeleteSamplers(2, samplers);
+}
+
+std::unique_ptr<Gles3Renderer> Gles3Renderer::Create(const RendererOptions& options, std::string* error) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || std::strncmp(version, "OpenGL ES 3", 11) != 0) {
+        if (error)
+            *error = std::string("an OpenGL ES 3 context is needed, not ") + (version ? version : "none");
+        return nullptr;
+    }
+    std::unique_ptr<Gles3Renderer> r(new Gles3Renderer());
+    r->textures_ = std::make_unique<TextureCache>();
+    FontFile font{options.fontFile, options.fontIndex, {}};
+    if (font.path.empty()) {
+        font = FindCjkFont();
+        if (font.path.empty())
+            log().Warning(
+                "no Chinese font was found (install fonts-wqy-microhei, or give one with --font FILE); "
+                "texts are not drawn");
+        else
+            log().Info("texts use " + font.family + " (" + font.path + ")");
+    }
+    r->texts_ = std::make_unique<TextCache>(font.path, font.index);
+    r->tiles_ = std::make_unique<TileBatch>();
+    r->planes_ = std::make_unique<PlaneBatch>();
+    r->particles_ = std::make_unique<ParticleBatch>();
+    r->ui_ = std::make_unique<UiBatch>();
+    r->backdrop_ = std::make_unique<Backdrop>();
+    if (!r->tiles_->Init() || !r->planes_->Init() || !r->particles_->Init() || !r->ui_->Init() ||
+        !r->backdrop_->Init()) {
+        if (error) *error = "the shaders could not be built (see the log)";
+        return nullptr;
+    }
+    r->clampSampler_ = MakeSampler(GL_CLAMP_TO_EDGE);
+    r->repeatSampler_ = MakeSampler(GL_REPEAT);
+    return r;
+}
+
+void Gles3Renderer::CollectObject(const SceneObject& o, const glm::mat4& view) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    for (const auto& c : o.components()) {
+        if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
+            if (!mr->enabled || mr->destroyed() || mr->mesh.empty()) continue;
+            const Material* m = mr->drawnMaterial();
+            const glm::vec4 color = m ? m->color : glm::vec4(1.0f);
+            const GLuint texture = textures_->Get(m ? m->texture.get() : nullptr);
+            const glm::mat4 model = o.transform()->localToWorld();
+            const float depth = -(view * model[3]).z;
+            if (mr->mesh == "box")
+                tiles_->Add(texture, model, color, depth);
+            else if (mr->mesh == "quad")
+                planes_->Add(PlaneBatch::Shape::Quad, texture, model, color, depth);
+            else if (mr->mesh == "frame")
+                planes_->Add(PlaneBatch::Shape::Frame, texture, model, color, depth);
+            else if (unknownMeshes_.insert(mr->mesh).second)
+                log().Warning("mesh \"" + mr->mesh + "\" is not one the renderer knows (box, quad, frame)");
+        } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
+            if (ps->enabled() && !ps->destroyed()) particles_->Add(*ps);
+        }
+    }
+    for (int i = 0; i < o.childCount(); ++i)
+        CollectObject(*o.child(i), view);
+}
+
+bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force) {
+    const std::int64_t frame = engine.time().frameCount;
+    tiles_->Clear();
+    planes_->Clear();
+    particles_->Clear();
+    ui_->Clear();
+
+    const Camera* camera = Camera::main();
+    glm::mat4 view(1.0f), viewProjection(1.0f);
+    glm::vec3 sky = kDefaultSky;
+    if (camera) {
+        view = camera->viewMatrix();
+        viewProjection = camera->projectionMatrix() * view;
+        sky = glm::vec3(camera->clearColor);
+        for (const auto& root : engine.world().roots())
+            CollectObject(*root, view);
+    }
+    tiles_->Prepare();
+    planes_->Prepare();
+    UiPainter(*ui_, *textures_, *texts_).Paint(frame);
+    texts_->Sweep(frame);
+
+    // The whole frame as bytes: when nothing moved, the picture on screen is still right.
+    signature_.clear();
+    AppendRaw(signature_, target);
+    AppendRaw(signature_, viewProjection);
+    AppendRaw(signature_, sky);
+    AppendRaw(signature_, textures_->uploads());
+    AppendRaw(signature_, texts_->uploads());
+    tiles_->AppendSignature(signature_);
+    planes_->AppendSignature(signature_);
+    particles_->AppendSignature(signature_);
+    ui_->AppendSignature(signature_);
+    if (!force && signature_ == lastSignature_) return false;
+    std::swap(signature_, lastSignature_);
+
+    DrawStats stats;
+    const Viewport& vp = target.viewport;
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, target.width, target.height);
+    glClearColor(kLetterbox[0], kLetterbox[1], kLetterbox[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glDepthMask(GL_TRUE);
+    glClearDepthf(1.0f);
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    backdrop_->Draw(glm::mix(sky, glm::vec3(1.0f), 0.32f), sky * 0.84f, stats);
+
+    if (camera) {
+        // The camera's axes in the world; the view matrix mirrors z, so its third column
+        // points back at the camera.
+        const glm::mat4 pose = glm::inverse(view);
+        const glm::vec3 right = glm::normalize(glm::vec3(pose[0]));
+        const glm::vec3 up = glm::normalize(glm::vec3(pose[1]));
+        const glm::vec3 back = glm::normalize(glm::vec3(pose[2]));
+        TileBatch::Lighting light;
+        light.viewProjection = viewProjection;
+        light.towardCamera = back;
+        // From above, a little up and left on the screen; shadows fall down and right.
+        light.towardLight = glm::normalize(back + up * 0.55f - right * 0.45f);
+        light.shadowOffset = right * 0.11f - up * 0.16f;
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CW);
+        tiles_->Upload();
+        tiles_->DrawOpaque(light, clampSampler_, stats);
+        glDisable(GL_CULL_FACE);
+
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // everything is premultiplied
+        planes_->Draw(viewProjection, clampSampler_, stats);
+        glDepthMask(GL_FALSE);
+        tiles_->DrawShadows(light, stats);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        tiles_->DrawTranslucent(light, clampSampler_, stats);
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_FALSE);
+        particles_->Draw(viewProjection, right, up, stats);
+        glDepthMask(GL_TRUE);
+    }
+
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ui_->Draw(vp.width, vp.height, clampSampler_, repeatSampler_, stats);
+    glDisable(GL_SCISSOR_TEST);
+    glBindSampler(0, 0);
+    drawCalls_ = stats.drawCalls;
+    return true;
+}
+
+bool Gles3Renderer::ReadPixels(const Viewport& vp, std::vector<std::uint8_t>& rgba) {
+    if (vp.width <= 0 || vp.height <= 0) return false;
+    const std::size_t row = static_cast<std::size_t>(vp.width) * 4;
+    std::vector<std::uint8_t> raw(row * static_cast<std::size_t>(vp.height));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(vp.x, vp.y, vp.width, vp.height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    if (glGetError() != GL_NO_ERROR) return false;
+    // GL's rows run bottom up; pictures run top down.
+    rgba.resize(raw.size());
+    for (int y = 0; y < vp.height; ++y)
+        std::memcpy(rgba.data() + static_cast<std::size_t>(y) * row,
+                    raw.data() + static_cast<std::size_t>(vp.height - 1 - y) * row, row);
+    for (std::size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return true;
+}
+
+} // namespace engine::gles3

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+
+struct _TTF_Font;
+
+namespace engine::gles3 {
+
+// Labels rendered by SDL_ttf into textures, once per distinct text and layout. Glyphs are
+// white with premultiplied alpha and the colour is a tint at draw time, so a label that
+// fades or changes colour keeps its texture.
+class TextCache {
+public:
+    enum class Align { Left, Center, Right };
+
+    struct Block {
+        GLuint texture = 0;
+        int width = 0; // pixels
+        int height = 0;
+        std::int64_t lastUsed = 0;
+    };
+
+    TextCache(std::string fontFile, int faceIndex);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    bool hasFont() const { return !file_.empty(); }
+    // `wrapWidth` pixels per line at most (0: no wrapping); lines break at spaces, and
+    // anywhere in text without them (Chinese). Null for empty text or without a font.
+    const Block* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align,
+                     float lineSpacing, std::int64_t frame);
+    // Frees what was not drawn for a while (a counter's old values).
+    void Sweep(std::int64_t frame);
+    std::uint64_t uploads() const { return uploads_; }
+    std::size_t size() const { return blocks_.size(); }
+
+private:
+    using Key = std::tuple<std::string, int, bool, int, int, int>;
+    _TTF_Font* Font(int pixelSize, bool bold);
+    Block Render(const std::string& text, _TTF_Font* font, int wrapWidth, Align align, float lineSpacing);
+
+    std::string file_;
+    int index_ = 0;
+    bool warned_ = false;
+    std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
+    std::map<Key, Block> blocks_;
+    std::uint64_t uploads_ = 0;
+};
+
+} // namespace engine::gles3

@@ -1,0 +1,73 @@
+#include "engine/backends/gles3/texture_cache.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <vector>
+
+#include "engine/log.h"
+#include "engine/resources.h"
+
+namespace engine::gles3 {
+
+TextureCache::TextureCache() {
+    const std::uint8_t texel[4] = {255, 255, 255, 255};
+    white_ = Upload(texel, 1, 1, 4);
+}
+
+TextureCache::~TextureCache() {
+    for (const auto& [file, id] : byFile_)
+        if (id && id != white_) glDeleteTextures(1, &id);
+    glDeleteTextures(1, &white_);
+}
+
+GLuint TextureCache::Upload(const std::uint8_t* rgba, int width, int height, int rowBytes) {
+    // Premultiplied, so filtering never pulls the colour of transparent texels into edges.
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* src = rgba + static_cast<std::ptrdiff_t>(y) * rowBytes;
+        std::uint8_t* dst = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+        for (int x = 0; x < width; ++x, src += 4, dst += 4) {
+            const unsigned a = src[3];
+            dst[0] = static_cast<std::uint8_t>((src[0] * a + 127) / 255);
+            dst[1] = static_cast<std::uint8_t>((src[1] * a + 127) / 255);
+            dst[2] = static_cast<std::uint8_t>((src[2] * a + 127) / 255);
+            dst[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Samplers decide filtering and wrapping; these are only the texture's own defaults.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return id;
+}
+
+GLuint TextureCache::Get(const Texture* texture) {
+    if (!texture || texture->file.empty()) return white_;
+    const std::string file = texture->file.string();
+    if (auto it = byFile_.find(file); it != byFile_.end()) return it->second;
+
+    GLuint id = white_;
+    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
+            SDL_LockSurface(rgba);
+            id = Upload(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+            SDL_UnlockSurface(rgba);
+            SDL_FreeSurface(rgba);
+            ++uploads_;
+        }
+        SDL_FreeSurface(loaded);
+    }
+    if (id == white_) log().Warning("picture " + texture->path + " could not be read: " + IMG_GetError());
+    // A picture that failed stays white rather than being read again every frame.
+    byFile_[file] = id;
+    return id;
+}
+
+} // namespace engine::gles3

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace engine {
+class Texture;
+}
+
+namespace engine::gles3 {
+
+// Pictures on the GPU, uploaded once per file with premultiplied alpha and mipmaps.
+class TextureCache {
+public:
+    TextureCache();
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // The GL texture of a picture; the plain white one for none or one that cannot be read.
+    GLuint Get(const Texture* texture);
+    // One white texel: plain colours draw through the same shaders as pictures.
+    GLuint white() const { return white_; }
+    // Counts uploads, so a frame that brings a new picture is never taken for the last one.
+    std::uint64_t uploads() const { return uploads_; }
+
+    // Uploads straight-alpha RGBA rows (top first), premultiplying them.
+    static GLuint Upload(const std::uint8_t* rgba, int width, int height, int rowBytes);
+
+private:
+    std::map<std::string, GLuint> byFile_;
+    GLuint white_ = 0;
+    std::uint64_t uploads_ = 0;
+};
+
+} // namespace engine::gles3

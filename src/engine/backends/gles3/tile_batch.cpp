@@ -1,0 +1,332 @@
+#include "engine/backends/gles3/tile_batch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine::gles3 {
+namespace {
+
+// Cells per half of a rounded edge. Software GL (CI, machines without a GPU) pays for
+// every triangle, and from above three steps look no smoother than two.
+constexpr int kTileBend = 2;
+
+// The corner radius follows the tile's own size, so a flat tile and a tall one both read
+// as rounded; the shader works it out from the instance's scale.
+const char* kTileVertex = R"(#version 300 es
+layout(location = 0) in vec4 a_inner;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in vec4 a_color;
+uniform mat4 u_viewProjection;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    vec3 size = max(vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz)), vec3(1e-4));
+    float r = min(min(size.x, size.z) * 0.16, size.y * 0.45);
+    vec3 p = a_inner.xyz * (size * 0.5 - r) + a_normal * r - vec3(0.0, a_inner.w * r, 0.0);
+    mat3 axes = mat3(a_model[0].xyz / size.x, a_model[1].xyz / size.y, a_model[2].xyz / size.z);
+    v_normal = axes * a_normal;
+    // The picture covers the whole top as seen from above, rim included.
+    v_uv = vec2(p.x / size.x + 0.5, 0.5 - p.z / size.z);
+    v_color = a_color;
+    gl_Position = u_viewProjection * vec4(axes * p + a_model[3].xyz, 1.0);
+}
+)";
+
+const char* kTileFragment = R"(#version 300 es
+precision mediump float;
+uniform sampler2D u_texture;
+uniform vec3 u_towardCamera;
+uniform vec3 u_towardLight;
+uniform vec3 u_face;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    vec3 n = normalize(v_normal);
+    vec4 picture = texture(u_texture, clamp(v_uv, 0.0, 1.0));
+    // Where the picture is see-through the tile's own light face shows.
+    vec3 base = picture.rgb + u_face * (1.0 - picture.a);
+    // Lit relative to the flat top, so the top shows the picture as painted and the
+    // rounded rim turns brighter towards the light and darker away from it.
+    float lit = 0.5 + 0.5 * clamp(dot(n, u_towardLight) / max(dot(u_towardCamera, u_towardLight), 0.05), 0.0, 1.25);
+    float rim = mix(0.6, 1.0, smoothstep(0.3, 0.97, dot(n, u_towardCamera)));
+    vec3 rgb = base * v_color.rgb * lit * rim;
+    o_color = vec4(rgb * v_color.a, v_color.a);
+}
+)";
+
+const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec2 a_corner;
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in vec4 a_color;
+uniform mat4 u_viewProjection;
+uniform vec3 u_offset;
+uniform float u_blur;
+out vec2 v_p;
+flat out vec2 v_half;
+flat out float v_radius;
+flat out float v_alpha;
+void main() {
+    vec3 size = max(vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz)), vec3(1e-4));
+    mat3 axes = mat3(a_model[0].xyz / size.x, a_model[1].xyz / size.y, a_model[2].xyz / size.z);
+    v_half = size.xz * 0.5;
+    v_radius = min(min(size.x, size.z) * 0.16, size.y * 0.45) + u_blur * 0.5;
+    v_p = a_corner * (v_half + u_blur);
+    v_alpha = a_color.a;
+    // Just above the tile's underside: it falls on what lies lower, never on its neighbours.
+    vec3 p = vec3(v_p.x, -size.y * 0.5 + 0.004, v_p.y);
+    gl_Position = u_viewProjection * vec4(axes * p + a_model[3].xyz + u_offset, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+uniform highp float u_blur; // shared with the vertex stage, so the same precision
+uniform float u_strength;
+in vec2 v_p;
+flat in vec2 v_half;
+flat in float v_radius;
+flat in float v_alpha;
+out vec4 o_color;
+void main() {
+    vec2 d = abs(v_p) - (v_half - v_radius);
+    float dist = length(max(d, 0.0)) + min(max(d.x, d.y), 0.0) - v_radius;
+    float a = u_strength * v_alpha * (1.0 - smoothstep(-u_blur, u_blur, dist));
+    o_color = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+struct MeshVertex {
+    // A point of the inner box, -1..1 on each axis; w drops the point by the rounding
+    // radius, which squares off the underside's edge.
+    glm::vec4 inner;
+    glm::vec3 normal; // the rounding's direction from there
+};
+
+// A rounded box without its underside (never seen from above): each face is a grid whose
+// outer cells bend round the edges, corners meeting in eighths of a sphere. The sides end
+// square at the bottom, where no camera looks, which keeps the triangle count low.
+void BuildRoundedBox(std::vector<MeshVertex>& vertices, std::vector<std::uint16_t>& indices) {
+    constexpr int kBend = kTileBend;
+    // Coordinates on a face of the cube [-1, 1]: the inner box spans -0.5..0.5 and each
+    // outer half bends through 45 degrees in even steps.
+    std::vector<float> full, upper{-0.5f};
+    for (int k = kBend; k >= 0; --k)
+        full.push_back(-0.5f - 0.5f * std::tan(glm::radians(45.0f * static_cast<float>(k) / kBend)));
+    for (int k = 0; k <= kBend; ++k) {
+        full.push_back(0.5f + 0.5f * std::tan(glm::radians(45.0f * static_cast<float>(k) / kBend)));
+        upper.push_back(full.back());
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {-1.0f, 1.0f}) {
+            if (axis == 1 && sign < 0.0f) continue;
+            const int u = (axis + 1) % 3, v = (axis + 2) % 3;
+            const std::vector<float>& us = u == 1 ? upper : full;
+            const std::vector<float>& vs = v == 1 ? upper : full;
+            const auto base = static_cast<std::uint16_t>(vertices.size());
+            for (float cu : us) {
+                for (float cv : vs) {
+                    glm::vec3 p(0.0f);
+                    p[axis] = sign;
+                    p[u] = cu;
+                    p[v] = cv;
+                    const glm::vec3 inner = glm::clamp(p, glm::vec3(-0.5f), glm::vec3(0.5f));
+                    const bool bottom = axis != 1 && p.y == -0.5f;
+                    vertices.push_back(
+                        MeshVertex{glm::vec4(inner * 2.0f, bottom ? 1.0f : 0.0f), glm::normalize(p - inner)});
+                }
+            }
+            const int nu = static_cast<int>(us.size()), nv = static_cast<int>(vs.size());
+            auto at = [&](int i, int j) { return static_cast<std::uint16_t>(base + i * nv + j); };
+            for (int i = 0; i + 1 < nu; ++i) {
+                for (int j = 0; j + 1 < nv; ++j) {
+                    // Along u then v winds round +axis; the negative face turns the other way.
+                    const std::uint16_t a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1),
+                                        d = at(i, j + 1);
+                    if (sign > 0.0f)
+                        indices.insert(indices.end(), {a, b, c, a, c, d});
+                    else
+                        indices.insert(indices.end(), {a, c, b, a, d, c});
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+TileBatch::~TileBatch() {
+    const GLuint buffers[4] = {meshVbo_, meshIbo_, quadVbo_, instanceVbo_};
+    glDeleteBuffers(4, buffers);
+    const GLuint arrays[2] = {tileVao_, shadowVao_};
+    glDeleteVertexArrays(2, arrays);
+}
+
+void TileBatch::BindInstances(GLuint vao) {
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    for (GLuint column = 0; column < 4; ++column) {
+        glEnableVertexAttribArray(2 + column);
+        glVertexAttribPointer(
+            2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(offsetof(Instance, model) + column * sizeof(glm::vec4)));
+        glVertexAttribDivisor(2 + column, 1);
+    }
+    glEnableVertexAttribArray(6);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Instance, color)));
+    glVertexAttribDivisor(6, 1);
+}
+
+bool TileBatch::Init() {
+    if (!tileProgram_.Build("tile", kTileVertex, kTileFragment) ||
+        !shadowProgram_.Build("tile shadow", kShadowVertex, kShadowFragment))
+        return false;
+    tileProgram_.Use();
+    glUniform1i(tileProgram_.Uniform("u_texture"), 0);
+    // A warm off-white, the face under a picture's transparent parts.
+    glUniform3f(tileProgram_.Uniform("u_face"), 0.98f, 0.96f, 0.9f);
+
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint16_t> indices;
+    BuildRoundedBox(vertices, indices);
+    meshIndices_ = static_cast<GLsizei>(indices.size());
+
+    glGenVertexArrays(1, &tileVao_);
+    glGenVertexArrays(1, &shadowVao_);
+    glGenBuffers(1, &meshVbo_);
+    glGenBuffers(1, &meshIbo_);
+    glGenBuffers(1, &quadVbo_);
+    glGenBuffers(1, &instanceVbo_);
+
+    glBindVertexArray(tileVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, meshVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, inner)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, meshIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    BindInstances(tileVao_);
+
+    glBindVertexArray(shadowVao_);
+    const float corners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    BindInstances(shadowVao_);
+    glBindVertexArray(0);
+    return true;
+}
+
+void TileBatch::Clear() {
+    pending_.clear();
+    instances_.clear();
+    opaque_.clear();
+    translucent_.clear();
+}
+
+void TileBatch::Add(GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth) {
+    if (color.w <= 0.0f) return;
+    pending_.push_back(Pending{texture, depth, color.w < 0.999f, Instance{model, color}});
+}
+
+void TileBatch::Prepare() {
+    // Solid tiles by picture, so each picture is one draw; see-through ones far to near.
+    std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+        if (a.translucent != b.translucent) return !a.translucent;
+        if (a.translucent) return a.depth > b.depth;
+        return a.texture < b.texture;
+    });
+    for (const Pending& p : pending_) {
+        auto& runs = p.translucent ? translucent_ : opaque_;
+        if (runs.empty() || runs.back().texture != p.texture)
+            runs.push_back(Run{p.texture, static_cast<GLsizei>(instances_.size()), 0});
+        ++runs.back().count;
+        instances_.push_back(p.instance);
+    }
+}
+
+void TileBatch::AppendSignature(std::string& out) const {
+    out.append(reinterpret_cast<const char*>(instances_.data()), instances_.size() * sizeof(Instance));
+    for (const auto* runs : {&opaque_, &translucent_})
+        for (const Run& r : *runs) {
+            const GLuint parts[3] = {r.texture, static_cast<GLuint>(r.first), static_cast<GLuint>(r.count)};
+            out.append(reinterpret_cast<const char*>(parts), sizeof parts);
+        }
+}
+
+void TileBatch::Upload() {
+    if (instances_.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances_.size() * sizeof(Instance)),
+                 instances_.data(), GL_STREAM_DRAW);
+}
+
+void TileBatch::DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats) {
+    if (runs.empty()) return;
+    tileProgram_.Use();
+    glUniformMatrix4fv(tileProgram_.Uniform("u_viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(l.viewProjection));
+    glUniform3fv(tileProgram_.Uniform("u_towardCamera"), 1, glm::value_ptr(l.towardCamera));
+    glUniform3fv(tileProgram_.Uniform("u_towardLight"), 1, glm::value_ptr(l.towardLight));
+    glBindVertexArray(tileVao_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindSampler(0, sampler);
+    for (const Run& r : runs) {
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        // ES 3.0 has no base-instance draw, so each run points the instance arrays at its part.
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+        const auto stride = static_cast<GLsizei>(sizeof(Instance));
+        const std::size_t start = static_cast<std::size_t>(r.first) * sizeof(Instance);
+        for (GLuint column = 0; column < 4; ++column)
+            glVertexAttribPointer(
+                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(start + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(start + offsetof(Instance, color)));
+        glDrawElementsInstanced(GL_TRIANGLES, meshIndices_, GL_UNSIGNED_SHORT, nullptr, r.count);
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void TileBatch::DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats) {
+    DrawRuns(opaque_, l, sampler, stats);
+}
+
+void TileBatch::DrawTranslucent(const Lighting& l, GLuint sampler, DrawStats& stats) {
+    DrawRuns(translucent_, l, sampler, stats);
+}
+
+void TileBatch::DrawShadows(const Lighting& l, DrawStats& stats) {
+    if (instances_.empty()) return;
+    constexpr float kBlur = 0.14f;
+    shadowProgram_.Use();
+    glUniformMatrix4fv(shadowProgram_.Uniform("u_viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(l.viewProjection));
+    glUniform3fv(shadowProgram_.Uniform("u_offset"), 1, glm::value_ptr(l.shadowOffset));
+    glUniform1f(shadowProgram_.Uniform("u_blur"), kBlur);
+    glUniform1f(shadowProgram_.Uniform("u_strength"), 0.45f);
+    glBindVertexArray(shadowVao_);
+    // Every tile's shadow at once: the instance arrays still start at the first tile.
+    BindInstances(shadowVao_);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
+    ++stats.drawCalls;
+    glBindVertexArray(0);
+}
+
+} // namespace engine::gles3

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <GLES3/gl3.h>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/backends/gles3/gl_program.h"
+
+namespace engine::gles3 {
+
+// The heap's items: chunky rounded tiles, instanced, one draw per picture, and their soft
+// shadows in a single draw. A tile is the unit box scaled by its object's transform; the
+// picture lies on its top (local +y), upright when +z points up the screen.
+class TileBatch {
+public:
+    TileBatch() = default;
+    ~TileBatch();
+    TileBatch(const TileBatch&) = delete;
+    TileBatch& operator=(const TileBatch&) = delete;
+
+    bool Init();
+    void Clear();
+    // `depth` is the distance from the camera; see-through tiles are drawn far to near.
+    void Add(GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth);
+    // Sorts what was added into draw order; call once, after the last Add.
+    void Prepare();
+    void AppendSignature(std::string& out) const;
+    std::size_t size() const { return instances_.size(); }
+
+    struct Lighting {
+        glm::mat4 viewProjection;
+        glm::vec3 towardCamera; // world direction
+        glm::vec3 towardLight;
+        glm::vec3 shadowOffset; // world offset of a tile's shadow from the tile
+    };
+    void Upload();
+    void DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats);
+    void DrawShadows(const Lighting& l, DrawStats& stats);
+    void DrawTranslucent(const Lighting& l, GLuint sampler, DrawStats& stats);
+
+private:
+    struct Instance {
+        glm::mat4 model;
+        glm::vec4 color;
+    };
+    struct Pending {
+        GLuint texture;
+        float depth;
+        bool translucent;
+        Instance instance;
+    };
+    struct Run {
+        GLuint texture;
+        GLsizei first;
+        GLsizei count;
+    };
+    void DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats);
+    void BindInstances(GLuint vao);
+
+    std::vector<Pending> pending_;
+    std::vector<Instance> instances_;
+    std::vector<Run> opaque_, translucent_;
+
+    GlProgram tileProgram_, shadowProgram_;
+    GLuint tileVao_ = 0, shadowVao_ = 0;
+    GLuint meshVbo_ = 0, meshIbo_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
+    GLsizei meshIndices_ = 0;
+};
+
+} // namespace engine::gles3

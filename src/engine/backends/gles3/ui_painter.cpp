@@ -1,0 +1,224 @@
+#include "engine/backends/gles3/ui_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <optional>
+#include <vector>
+
+#include "engine/backends/gles3/text_cache.h"
+#include "engine/backends/gles3/texture_cache.h"
+#include "engine/backends/gles3/ui_batch.h"
+#include "engine/engine.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine::gles3 {
+namespace {
+
+// How much darker a button's graphic is while it is held down.
+constexpr float kPressedShade = 0.78f;
+
+// A rectangle in an object's own space and the matrix that puts it on the screen.
+struct Placed {
+    Rect rect;
+    glm::mat4 toScreen;
+
+    // A point given as fractions of the rectangle.
+    glm::vec2 At(glm::vec2 f) const {
+        const glm::vec2 local = rect.min + f * rect.size;
+        return glm::vec2(toScreen * glm::vec4(local, 0.0f, 1.0f));
+    }
+};
+
+// Emits the part [f0, f1] of the rectangle (fractions), with texture coordinates taken
+// from the same part of `uv` (a window of the picture, origin at its bottom left).
+void EmitPart(UiBatch& batch, GLuint texture, const Placed& p, glm::vec2 f0, glm::vec2 f1, const Rect& uv,
+              const glm::vec4& color) {
+    const glm::vec2 corners[4] = {p.At(f0), p.At({f1.x, f0.y}), p.At(f1), p.At({f0.x, f1.y})};
+    auto tc = [&](glm::vec2 f) {
+        const glm::vec2 up = uv.min + f * uv.size;
+        return glm::vec2(up.x, 1.0f - up.y); // texture rows run top down
+    };
+    const glm::vec2 uvs[4] = {tc(f0), tc({f1.x, f0.y}), tc(f1), tc({f0.x, f1.y})};
+    const bool repeat = uv.min.x < 0.0f || uv.min.y < 0.0f || uv.max().x > 1.0f || uv.max().y > 1.0f;
+    batch.Quad(texture, repeat, corners, uvs, color);
+}
+
+// A clockwise or counter-clockwise sweep of `amount` turns around the centre, as a fan.
+void EmitRadial(UiBatch& batch, GLuint texture, const Placed& p, float amount, int origin, bool clockwise,
+                const glm::vec4& color) {
+    static constexpr float kOriginAngle[4] = {-90.0f, 0.0f, 90.0f, 180.0f}; // bottom, right, top, left
+    const float start = kOriginAngle[std::clamp(origin, 0, 3)];
+    const float sign = clockwise ? -1.0f : 1.0f;
+    const float sweep = amount * 360.0f;
+    // The rectangle's corners lie on the edges of the fan, so its triangles are exact.
+    std::vector<float> steps{0.0f};
+    for (int k = 0; k < 4; ++k) {
+        const float s = std::fmod(((45.0f + 90.0f * static_cast<float>(k)) - start) * sign + 720.0f, 360.0f);
+        if (s > 0.0f && s < sweep) steps.push_back(s);
+    }
+    steps.push_back(sweep);
+    std::sort(steps.begin(), steps.end());
+    auto vertex = [&](glm::vec2 f) { return UiVertex{p.At(f), glm::vec2(f.x, 1.0f - f.y), color}; };
+    auto edge = [&](float s) {
+        const float a = glm::radians(start + sign * s);
+        const glm::vec2 d(std::cos(a), std::sin(a));
+        return glm::vec2(0.5f) + 0.5f * d / std::max(std::abs(d.x), std::abs(d.y));
+    };
+    const UiVertex centre = vertex(glm::vec2(0.5f));
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+        batch.Triangle(texture, false, centre, vertex(edge(steps[i])), vertex(edge(steps[i + 1])));
+}
+
+glm::vec4 Premultiplied(glm::vec4 c) {
+    c = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
+    return glm::vec4(glm::vec3(c) * c.w, c.w);
+}
+
+std::optional<Placed> PlacementOf(const Graphic& g) {
+    const RectTransform* rt = g.rectTransform();
+    if (!rt) return std::nullopt;
+    return Placed{rt->rect(), rt->localToWorld()};
+}
+
+} // namespace
+
+void UiPainter::Paint(std::int64_t frame) {
+    frame_ = frame;
+    pressed_ = nullptr;
+    if (const Button* b = engine().eventSystem().pressedButton(); b && b->pressed())
+        pressed_ = b->targetGraphic();
+    for (const Canvas* canvas : Canvas::InDrawOrder())
+        if (canvas->gameObject()) Walk(*canvas->gameObject());
+}
+
+void UiPainter::Walk(const SceneObject& o) {
+    if (!o.activeSelf() || o.destroyed()) return;
+    for (const auto& c : o.components()) {
+        const auto* g = dynamic_cast<const Graphic*>(c.get());
+        if (!g || !g->enabled() || g->destroyed()) continue;
+        if (const auto* image = dynamic_cast<const Image*>(g))
+            PaintImage(*image);
+        else if (const auto* raw = dynamic_cast<const RawImage*>(g))
+            PaintRawImage(*raw);
+        else if (const auto* text = dynamic_cast<const Text*>(g))
+            PaintText(*text);
+    }
+    for (int i = 0; i < o.childCount(); ++i)
+        Walk(*o.child(i));
+}
+
+void UiPainter::PaintImage(const Image& image) {
+    std::optional<Placed> p = PlacementOf(image);
+    if (!p) return;
+    glm::vec4 tint = image.color;
+    if (&image == pressed_) tint = glm::vec4(glm::vec3(tint) * kPressedShade, tint.w);
+    const glm::vec4 color = Premultiplied(tint);
+    if (color.w <= 0.0f) return;
+    const GLuint texture = textures_.Get(image.texture.get());
+    if (image.preserveAspect && image.texture && image.texture->width > 0 && image.texture->height > 0) {
+        // The largest box of the picture's shape that fits, centred.
+        const float aspect =
+            static_cast<float>(image.texture->width) / static_cast<float>(image.texture->height);
+        glm::vec2 size = p->rect.size;
+        if (size.x > size.y * aspect)
+            size.x = size.y * aspect;
+        else
+            size.y = size.x / aspect;
+        p->rect.min += (p->rect.size - size) * 0.5f;
+        p->rect.size = size;
+    }
+    const Rect whole{glm::vec2(0.0f), glm::vec2(1.0f)};
+    if (image.type != Image::Type::Filled || image.fillMethod == Image::FillMethod::None) {
+        EmitPart(batch_, texture, *p, glm::vec2(0.0f), glm::vec2(1.0f), whole, color);
+        return;
+    }
+    const float f = image.fillAmount();
+    if (f <= 0.0f) return;
+    switch (image.fillMethod) {
+    case Image::FillMethod::Horizontal:
+    case Image::FillMethod::Vertical: {
+        const int axis = image.fillMethod == Image::FillMethod::Horizontal ? 0 : 1;
+        glm::vec2 f0(0.0f), f1(1.0f);
+        if (image.fillOrigin == 0)
+            f1[axis] = f;
+        else
+            f0[axis] = 1.0f - f;
+        EmitPart(batch_, texture, *p, f0, f1, Rect{f0, f1 - f0}, color);
+        break;
+    }
+    case Image::FillMethod::Radial360:
+        if (f >= 1.0f)
+            EmitPart(batch_, texture, *p, glm::vec2(0.0f), glm::vec2(1.0f), whole, color);
+        else
+            EmitRadial(batch_, texture, *p, f, image.fillOrigin, image.fillClockwise, color);
+        break;
+    case Image::FillMethod::None:
+        break;
+    }
+}
+
+void UiPainter::PaintRawImage(const RawImage& image) {
+    std::optional<Placed> p = PlacementOf(image);
+    if (!p) return;
+    glm::vec4 tint = image.color;
+    if (&image == pressed_) tint = glm::vec4(glm::vec3(tint) * kPressedShade, tint.w);
+    const glm::vec4 color = Premultiplied(tint);
+    if (color.w <= 0.0f) return;
+    EmitPart(batch_, textures_.Get(image.texture.get()), *p, glm::vec2(0.0f), glm::vec2(1.0f), image.uvRect,
+             color);
+}
+
+void UiPainter::PaintText(const Text& text) {
+    std::optional<Placed> p = PlacementOf(text);
+    if (!p || text.text.empty()) return;
+    glm::vec4 tint = text.color;
+    if (&text == pressed_) tint = glm::vec4(glm::vec3(tint) * kPressedShade, tint.w);
+    const glm::vec4 color = Premultiplied(tint);
+    if (color.w <= 0.0f) return;
+
+    // Laid out at the canvas's scale; a label that is scaled further (a pop) stretches.
+    const float scale = std::max(screen().uiScale(), 1e-3f);
+    const int column = static_cast<int>(text.alignment) % 3; // left, centre, right
+    const int row = static_cast<int>(text.alignment) / 3;    // upper, middle, lower
+    const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
+    const int wrap = p->rect.size.x > 0.0f ? static_cast<int>(std::lround(p->rect.size.x * scale)) : 0;
+    const TextCache::Block* block = texts_.Get(
+        text.text, pixels, text.bold, wrap, static_cast<TextCache::Align>(column), text.lineSpacing, frame_);
+    if (!block) return;
+
+    const glm::vec2 size =
+        glm::vec2(static_cast<float>(block->width), static_cast<float>(block->height)) / scale;
+    const Rect& r = p->rect;
+    glm::vec2 min;
+    min.x = column == 0 ? r.min.x : column == 1 ? r.center().x - size.x * 0.5f : r.max().x - size.x;
+    min.y = row == 0 ? r.max().y - size.y : row == 1 ? r.center().y - size.y * 0.5f : r.min.y;
+    glm::vec2 corners[4];
+    const glm::mat4& m = p->toScreen;
+    const bool upright = std::abs(m[0][1]) < 1e-4f && std::abs(m[1][0]) < 1e-4f &&
+                         std::abs(m[0][0] - scale) < 1e-3f && std::abs(m[1][1] - scale) < 1e-3f;
+    if (upright) {
+        // On whole pixels, one texel to one pixel, so small text stays sharp.
+        const glm::vec2 at = glm::round(glm::vec2(m * glm::vec4(min, 0.0f, 1.0f)));
+        const glm::vec2 px(static_cast<float>(block->width), static_cast<float>(block->height));
+        corners[0] = at;
+        corners[1] = at + glm::vec2(px.x, 0.0f);
+        corners[2] = at + px;
+        corners[3] = at + glm::vec2(0.0f, px.y);
+    } else {
+        const glm::vec2 local[4] = {min, min + glm::vec2(size.x, 0.0f), min + size,
+                                    min + glm::vec2(0.0f, size.y)};
+        for (int i = 0; i < 4; ++i)
+            corners[i] = glm::vec2(m * glm::vec4(local[i], 0.0f, 1.0f));
+    }
+    const glm::vec2 uvs[4] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+    batch_.Quad(block->texture, false, corners, uvs, color);
+}
+
+} // namespace engine::gles3

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+// A rectangle in pixels, origin at the bottom left (GL's convention).
+struct Viewport {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The surface a frame goes to: the whole drawable, and the part of it the game shows in
+// (the rest is letterbox).
+struct RenderTarget {
+    int width = 0;
+    int height = 0;
+    Viewport viewport;
+};
+
+// Draws a frame into whatever surface the platform made current. The platform owns the
+// window and the context; a renderer only draws, so either side can be replaced alone.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual const char* name() const = 0;
+    // Frame step 6: the scene through the main camera, then the UI. Returns false when the
+    // frame would look exactly like the last one drawn to the same target and `force` is
+    // off; nothing is drawn then, and the platform keeps showing the last one.
+    virtual bool Draw(Engine& engine, const RenderTarget& target, bool force) = 0;
+    // The viewport's pixels as RGBA, top row first.
+    virtual bool ReadPixels(const Viewport& viewport, std::vector<std::uint8_t>& rgba) = 0;
+    // Draw calls of the last frame that was drawn.
+    virtual int drawCalls() const = 0;
+};
+
+} // namespace engine

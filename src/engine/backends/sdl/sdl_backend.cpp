@@ -1,0 +1,254 @@
+#include "engine/backends/sdl/sdl_backend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "engine/audio_device.h"
+#include "engine/backends/sdl/sdl_mixer_audio_device.h"
+#include "engine/engine.h"
+
+namespace engine::sdl {
+namespace {
+
+constexpr double kReferenceAspect = static_cast<double>(Screen::kReferenceWidth) / Screen::kReferenceHeight;
+// Of the usable display, so the window never hides under panels and docks.
+constexpr double kDisplayShare = 0.9;
+
+// The largest rectangle of the reference aspect in the drawable, centred.
+Viewport FitViewport(int width, int height) {
+    Viewport v;
+    if (width <= 0 || height <= 0) return v;
+    if (width > height * kReferenceAspect) {
+        v.height = height;
+        v.width = std::max(1, static_cast<int>(std::lround(height * kReferenceAspect)));
+    } else {
+        v.width = width;
+        v.height = std::max(1, static_cast<int>(std::lround(width / kReferenceAspect)));
+    }
+    v.x = (width - v.width) / 2;
+    v.y = (height - v.height) / 2;
+    return v;
+}
+
+} // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(SdlOptions options, std::string* error) {
+    std::unique_ptr<SdlBackend> b(new SdlBackend(std::move(options)));
+    if (!b->Init(error)) return nullptr;
+    return b;
+}
+
+bool SdlBackend::OpenWindow(bool multisample, std::string* error) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, options_.glMajor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options_.glMinor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+
+    SDL_Rect usable{0, 0, 1080 / 2, 2248 / 2};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    double h = usable.h * kDisplayShare;
+    double w = h * kReferenceAspect;
+    if (w > usable.w * kDisplayShare) {
+        w = usable.w * kDisplayShare;
+        h = w / kReferenceAspect;
+    }
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h)),
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        if (error) *error = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        window_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool SdlBackend::Init(std::string* error) {
+    // GL ES through EGL, as on a phone, rather than through GLX's ES profile.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    // Fingers arrive as finger events; SDL's mouse copies of them would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    // SDL falls back to drivers that show nothing; a player without a display wants to hear
+    // so, unless such a driver was asked for by name (SDL_VIDEODRIVER=offscreen).
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && (!asked || driver != asked)) {
+        if (error) *error = "no display was found (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
+        return false;
+    }
+    // Without multisampling edges still come out smooth from the shaders, so try that next.
+    std::string why;
+    if (!OpenWindow(true, &why) && !OpenWindow(false, &why)) {
+        if (error)
+            *error = "no window with an OpenGL ES " + std::to_string(options_.glMajor) + "." +
+                     std::to_string(options_.glMinor) + " context: " + why;
+        return false;
+    }
+    SDL_GL_MakeCurrent(window_, context_);
+    log().Info("window through SDL's " + driver + " driver");
+    SDL_GL_SetSwapInterval(1); // in step with the display where it can; the pacing does the rest
+    SDL_SetWindowMinimumSize(window_, 180, 375);
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
+        log().Warning(std::string("PNG support: ") + IMG_GetError());
+
+    if (!options_.makeRenderer) {
+        if (error) *error = "no renderer was given";
+        return false;
+    }
+    renderer_ = options_.makeRenderer(&why);
+    if (!renderer_) {
+        if (error) *error = "the renderer cannot start: " + why;
+        return false;
+    }
+
+    std::string soundError;
+    audio_ = SdlMixerAudioDevice::Open(&soundError);
+    if (!audio_) {
+        log().Warning("no sound device (" + soundError + "); the game runs silent");
+        audio_ = std::make_unique<NullAudioDevice>();
+    }
+    UpdateGeometry();
+    return true;
+}
+
+SdlBackend::~SdlBackend() {
+    if (renderer_)
+        log().Info("frames drawn " + std::to_string(framesDrawn_) + ", kept unchanged " +
+                   std::to_string(framesKept_) + "; draw calls in the last drawn frame " +
+                   std::to_string(renderer_->drawCalls()));
+    audio_.reset();
+    renderer_.reset(); // its GL objects go while the context lives
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    IMG_Quit();
+    SDL_Quit();
+}
+
+void SdlBackend::UpdateGeometry() {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    target_.width = dw;
+    target_.height = dh;
+    target_.viewport = FitViewport(dw, dh);
+    input_.SetGeometry({ww, wh}, {dw, dh}, target_.viewport);
+    float dpi = 0.0f;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &dpi, nullptr, nullptr) == 0 && dpi > 0.0f)
+        dpi_ = dpi * (ww > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f); // per drawable pixel
+    ApplyScreen();
+    redraw_ = true;
+}
+
+void SdlBackend::ApplyScreen() const {
+    if (!Engine::Exists() || target_.viewport.width <= 0) return;
+    Screen& s = screen();
+    s.width = target_.viewport.width;
+    s.height = target_.viewport.height;
+    if (dpi_ > 0.0f) s.dpi = dpi_;
+}
+
+bool SdlBackend::PollEvents(Input& input) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (e.type == SDL_QUIT) {
+            quit_ = true;
+        } else if (e.type == SDL_WINDOWEVENT) {
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_RESIZED:
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                UpdateGeometry();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED:
+                redraw_ = true;
+                break;
+            default:
+                break;
+            }
+        } else {
+            input_.Translate(e, input);
+        }
+    }
+    // Every frame as well: a size can change without an event reaching us first.
+    ApplyScreen();
+    return !quit_;
+}
+
+double SdlBackend::NextDelta() {
+    const auto now = std::chrono::steady_clock::now();
+    const bool first = lastFrame_.time_since_epoch().count() == 0;
+    const double delta = first ? 1.0 / 60.0 : std::chrono::duration<double>(now - lastFrame_).count();
+    lastFrame_ = now;
+    return std::max(delta, 0.0);
+}
+
+void SdlBackend::Render(Engine& engine) {
+    ++frames_;
+    const bool shoot = !options_.screenshot.empty() && frames_ == options_.screenshotFrame;
+    if (renderer_->Draw(engine, target_, redraw_ || shoot)) {
+        redraw_ = false;
+        ++framesDrawn_;
+        if (shoot) WriteScreenshot();
+        SDL_GL_SwapWindow(window_);
+    } else {
+        // Nothing moved: the window still shows this very picture.
+        ++framesKept_;
+    }
+}
+
+void SdlBackend::WriteScreenshot() {
+    std::vector<std::uint8_t> rgba;
+    const Viewport& v = target_.viewport;
+    if (!renderer_->ReadPixels(v, rgba)) {
+        screenshotError_ = "the frame could not be read back";
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), v.width, v.height, 32, v.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        screenshotError_ = SDL_GetError();
+        return;
+    }
+    if (IMG_SavePNG(s, options_.screenshot.string().c_str()) == 0)
+        screenshotWritten_ = true;
+    else
+        screenshotError_ = IMG_GetError();
+    SDL_FreeSurface(s);
+}
+
+void SdlBackend::WaitForNextFrame(int targetFrameRate) {
+    const int rate = targetFrameRate > 0 ? targetFrameRate : 60;
+    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / rate));
+    const auto now = std::chrono::steady_clock::now();
+    // After a stall start afresh rather than rush to catch up.
+    if (nextFrame_.time_since_epoch().count() == 0 || now - nextFrame_ > period * 4) nextFrame_ = now;
+    nextFrame_ += period;
+    std::this_thread::sleep_until(nextFrame_);
+}
+
+} // namespace engine::sdl

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend.h"
+#include "engine/backends/renderer.h"
+#include "engine/backends/sdl/sdl_input.h"
+
+struct SDL_Window;
+
+namespace engine::sdl {
+
+struct SdlOptions {
+    std::string title = "Triple Heap";
+    // Makes the renderer once the window's GL ES context is current.
+    std::function<std::unique_ptr<Renderer>(std::string* error)> makeRenderer;
+    int glMajor = 3;
+    int glMinor = 0;
+    // Writes frame `screenshotFrame` (counted from 1) to this PNG file.
+    std::filesystem::path screenshot;
+    long long screenshotFrame = 30;
+};
+
+// The desktop platform: a portrait window that keeps the game's reference aspect with
+// letterbox bars, mouse, touch and keys, frame pacing by sleeping, and sound through
+// SDL_mixer (silent when the machine has no sound device). Drawing is the renderer's.
+class SdlBackend : public Backend {
+public:
+    // Null, with the reason in `error`, when there is no display or no usable GL ES context.
+    static std::unique_ptr<SdlBackend> Open(SdlOptions options, std::string* error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    const char* name() const override { return "sdl"; }
+    bool PollEvents(Input& input) override;
+    double NextDelta() override;
+    void Render(Engine& engine) override;
+    void WaitForNextFrame(int targetFrameRate) override;
+    AudioDevice& audio() override { return *audio_; }
+
+    // The part of the window the game shows in, in drawable pixels.
+    const Viewport& viewport() const { return target_.viewport; }
+    Renderer& renderer() { return *renderer_; }
+    // Whether the screenshot asked for was written; the reason when it was not.
+    bool screenshotWritten() const { return screenshotWritten_; }
+    const std::string& screenshotError() const { return screenshotError_; }
+    long long framesDrawn() const { return framesDrawn_; }
+    long long framesKept() const { return framesKept_; }
+
+private:
+    explicit SdlBackend(SdlOptions options) : options_(std::move(options)) {}
+    bool Init(std::string* error);
+    bool OpenWindow(bool multisample, std::string* error);
+    void UpdateGeometry();
+    // Tells the engine the viewport's size, which is the game's screen.
+    void ApplyScreen() const;
+    void WriteScreenshot();
+
+    SdlOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<AudioDevice> audio_;
+    SdlInput input_;
+    RenderTarget target_;
+    float dpi_ = 0.0f;
+    bool quit_ = false;
+    bool redraw_ = true;
+    long long frames_ = 0;
+    long long framesDrawn_ = 0;
+    long long framesKept_ = 0;
+    bool screenshotWritten_ = false;
+    std::string screenshotError_;
+    std::chrono::steady_clock::time_point lastFrame_{};
+    std::chrono::steady_clock::time_point nextFrame_{};
+};
+
+} // namespace engine::sdl
