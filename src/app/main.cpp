@@ -5,6 +5,7 @@
 
 #include "app/control.h"
 #include "app/game_session.h"
+#include "app/map_view.h"
 #include "app/options.h"
 #include "engine/backends/gles3/gles3_renderer.h"
 #include "engine/backends/sdl/sdl_backend.h"
@@ -46,6 +47,7 @@ int RunWindow(const Options& o, SessionConfig config) {
                   << session.engine().config().assetDir << "\n";
         return 1;
     }
+    if (o.viewMap > 0) RequestMapView(o.viewMap);
     engine::RunLoop(session.engine(), *backend, frames);
     if (!o.screenshot.empty() && !backend->screenshotWritten()) {
         std::cerr << "tripleheap: the screenshot " << o.screenshot << " was not written"
@@ -105,6 +107,7 @@ int main(int argc, char** argv) {
                   << session.engine().config().assetDir << "\n";
         return 1;
     }
+    if (o.viewMap > 0) RequestMapView(o.viewMap);
     if (o.control) {
         ControlServer(session).Serve(std::cin, std::cout);
         session.engine().Shutdown();

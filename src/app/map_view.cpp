@@ -1,5 +1,6 @@
 #include "app/map_view.h"
 
+#include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "puzzle/common_handle.h"
 #include "shell/main_manager.h"
@@ -23,4 +24,22 @@ bool ShowMapView(int map) {
     tm.SetMandatoryCamera(glm::vec3(0.0f, 100.0f, 0.0f));
     mm.SetMap(obj->transform(), level);
     return true;
+}
+
+namespace {
+
+// Starts after the scene root, which started first, so the game's singletons exist.
+class MapViewer : public engine::ComponentOf<MapViewer, engine::Behaviour> {
+public:
+    const char* kind() const override { return "MapViewer"; }
+    int map = 0;
+    void Start() override {
+        if (!ShowMapView(map)) engine::engine().Quit();
+    }
+};
+
+} // namespace
+
+void RequestMapView(int map) {
+    engine::world().CreateObject("MapView")->AddComponent<MapViewer>()->map = map;
 }

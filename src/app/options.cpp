@@ -41,6 +41,7 @@ std::string UsageText() {
            "                      (default: $XDG_DATA_HOME/tripleheap or ~/.local/share/tripleheap)\n"
            "  --assets DIR        resource folder (default: next to the executable)\n"
            "  --screen WxH        headless screen size in pixels (default 1080x2248)\n"
+           "  --view-map N        show map N's heap with kinds dealt as for level N - 1, to judge the art\n"
            "  --font FILE         window: the font for texts (default: WenQuanYi Micro Hei,\n"
            "                      found through fontconfig)\n"
            "  --screenshot FILE   window: run --frames frames (default 30), save the last one as a\n"
@@ -103,6 +104,12 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         } else if (arg == "--assets") {
             if (!value(v)) return std::nullopt;
             o.assetDir = v;
+        } else if (arg == "--view-map") {
+            if (!value(v)) return std::nullopt;
+            if (!ParseNumber(v, o.viewMap) || o.viewMap < 1) {
+                error = "--view-map needs a map number from 1, not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (arg == "--font") {
             if (!value(v)) return std::nullopt;
             o.font = v;

@@ -1,0 +1,203 @@
+// Renders the level-1 map view in a real window under a virtual X server and checks the
+// pixels: items appear where the camera shows them, the background elsewhere, and kinds of
+// different colour families come out in different colours.
+//
+// Usage: map_view_screenshot <tripleheap executable> <asset folder> <work folder>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "app/game_session.h"
+#include "app/map_view.h"
+#include "engine/camera.h"
+#include "engine/statics.h"
+#include "puzzle/box_handle.h"
+#include "shell/main_manager.h"
+
+namespace {
+
+constexpr std::uint64_t kSeed = 7;
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+int Run(const std::vector<std::string>& args) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        std::perror(argv[0]);
+        std::_Exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Rgb {
+    float r, g, b;
+    float Distance(const Rgb& o) const {
+        return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b));
+    }
+};
+
+class Picture {
+public:
+    explicit Picture(const std::filesystem::path& file) {
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        if (raw) {
+            surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // x, y in screen pixels with the origin at the bottom left, like the engine.
+    Rgb At(int x, int y) const {
+        const int row = height() - 1 - y;
+        const auto* p = static_cast<const Uint8*>(surface_->pixels) + row * surface_->pitch + x * 4;
+        return Rgb{float(p[0]), float(p[1]), float(p[2])};
+    }
+    // The mean colour of a small square, so one anti-aliased pixel cannot decide.
+    Rgb Mean(int x, int y, int half) const {
+        Rgb sum{0, 0, 0};
+        int n = 0;
+        for (int dy = -half; dy <= half; ++dy)
+            for (int dx = -half; dx <= half; ++dx) {
+                const Rgb c = At(std::clamp(x + dx, 0, width() - 1), std::clamp(y + dy, 0, height() - 1));
+                sum = Rgb{sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                ++n;
+            }
+        return Rgb{sum.r / float(n), sum.g / float(n), sum.b / float(n)};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+struct Item {
+    glm::vec2 screen;
+    int letter;
+};
+
+// The deal and the camera's projection, from the same game run headless with the same seed.
+std::vector<Item> FreeItems(const std::filesystem::path& assets, const std::filesystem::path& data, int w,
+                            int h) {
+    std::vector<Item> out;
+    SessionConfig c;
+    c.dataDir = data;
+    c.assetDir = assets;
+    c.seed = kSeed;
+    c.screenWidth = w;
+    c.screenHeight = h;
+    {
+        GameSession session(c);
+        RequestMapView(1);
+        session.Step(2);
+        engine::Camera* cam = engine::Camera::main();
+        const BoxHandle& heap = *MainManager::Instance().BH;
+        if (cam && heap.m_listBox)
+            for (const auto& d : *heap.m_listBox)
+                if (d->CoveredNum <= 0)
+                    out.push_back(Item{glm::vec2(cam->WorldToScreenPoint(d->tran->position())),
+                                       static_cast<int>(d->type) % 6});
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path exe = argv[1], assets = argv[2], work = argv[3];
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work / "data");
+    const std::filesystem::path shot = work / "map_view.png";
+
+    const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 1080x2248x24", exe.string(), "--view-map", "1",
+                        "--screenshot", shot.string(), "--frames", "20", "--seed", std::to_string(kSeed),
+                        "--data-dir", (work / "data").string(), "--assets", assets.string()});
+    if (rc != 0) {
+        std::fprintf(stderr,
+                     "FAILED: the game exited with %d (is xvfb-run installed? scripts/test.sh installs it)\n",
+                     rc);
+        return 1;
+    }
+    Picture pic(shot);
+    if (!pic.ok()) {
+        std::fprintf(stderr, "FAILED: %s is not a readable PNG\n", shot.c_str());
+        return 1;
+    }
+    const int w = pic.width(), h = pic.height();
+    Check(std::abs(float(w) / float(h) - 1080.0f / 2248.0f) < 0.01f, "the picture keeps the portrait aspect");
+
+    const std::vector<Item> items = FreeItems(assets, work / "headless", w, h);
+    Check(items.size() >= 6, "the tutorial heap has free items");
+
+    // Background: the left and right edges of a row match each other (a vertical gradient).
+    const int edge = w / 40;
+    for (int y : {h / 10, h / 2, h * 9 / 10}) {
+        const Rgb left = pic.Mean(edge, y, 2), right = pic.Mean(w - 1 - edge, y, 2);
+        Check(left.Distance(right) < 12.0f, "the background at row " + std::to_string(y) + " is even");
+    }
+
+    // Every free item shows where the camera puts it, and its symbol has its letter's colour.
+    const float tile = float(w) / 11.0f; // about one world unit at this camera
+    std::map<int, std::vector<Rgb>> byLetter;
+    for (const Item& it : items) {
+        const int x = int(it.screen.x), y = int(it.screen.y);
+        Check(x > 0 && y > 0 && x < w && y < h, "an item lies on the screen");
+        const Rgb centre = pic.Mean(x, y, 2);
+        const Rgb background = pic.Mean(edge, y, 2);
+        Check(centre.Distance(background) > 40.0f,
+              "an item is drawn at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        byLetter[it.letter].push_back(centre);
+        (void)tile;
+    }
+    Check(byLetter.size() >= 2, "free items of at least two colour families");
+    std::map<int, Rgb> mean;
+    for (const auto& [letter, colours] : byLetter) {
+        Rgb m{0, 0, 0};
+        for (const Rgb& c : colours)
+            m = Rgb{m.r + c.r, m.g + c.g, m.b + c.b};
+        const float n = float(colours.size());
+        mean[letter] = Rgb{m.r / n, m.g / n, m.b / n};
+    }
+    for (const auto& [a, ma] : mean)
+        for (const auto& [b, mb] : mean)
+            if (a < b)
+                Check(ma.Distance(mb) > 60.0f,
+                      "letters " + std::to_string(a) + " and " + std::to_string(b) + " differ in colour");
+    for (const auto& [letter, colours] : byLetter)
+        for (const Rgb& c : colours)
+            for (const auto& [other, m] : mean)
+                if (other != letter)
+                    Check(c.Distance(mean[letter]) < c.Distance(m),
+                          "an item is nearest its own letter's colour");
+
+    if (failures == 0) std::printf("map view: %dx%d, %zu free items checked\n", w, h, items.size());
+    return failures == 0 ? 0 : 1;
+}
