@@ -6,6 +6,10 @@
 #include "engine/camera.h"
 #include "engine/statics.h"
 #include "engine/ui/rect_transform.h"
+#include "sdk/android_manager.h"
+#include "sdk/host/desktop_host.h"
+#include "sdk/native_library.h"
+#include "sdk/sdk_boot.h"
 #include "shell/game_options.h"
 #include "shell/main_mono.h"
 
@@ -48,6 +52,14 @@ std::filesystem::path DefaultAssetFolder() {
     return dir / "assets";
 }
 
+std::filesystem::path SdkLibraryFolder() {
+    const auto candidates = NativeLibrary::Candidates("zogame");
+    std::error_code ec;
+    for (const auto& c : candidates)
+        if (std::filesystem::exists(c, ec)) return c.parent_path();
+    return candidates.empty() ? std::filesystem::path() : candidates.front().parent_path();
+}
+
 GameSession::GameSession(const SessionConfig& config, engine::Backend* window) : backend_(config.step) {
     engine::EngineConfig ec;
     ec.dataDir = config.dataDir;
@@ -59,6 +71,18 @@ GameSession::GameSession(const SessionConfig& config, engine::Backend* window) :
     engine_ = std::make_unique<engine::Engine>(ec);
     engine_->SetBackend(window ? window : &backend_);
     RegisterGameComponents();
+    RegisterSdkComponents();
+    if (config.deviceSdk) {
+        // What the phone's activity does before the game: the SDK is up when the game starts it.
+        DesktopHostConfig host;
+        host.dataDir = config.dataDir;
+        host.channel = config.channel;
+        host.adsMode = config.adsMode;
+        host.window = window != nullptr;
+        host.libraryFolder = SdkLibraryFolder();
+        host_ = DesktopHost::Install(host);
+        BootDeviceSdk();
+    }
     booted_ = engine_->LoadScene("MainScene");
 }
 
@@ -66,6 +90,7 @@ GameSession::~GameSession() {
     engine_->Shutdown();
     // The game's singletons refer to scene objects; they go before the scene does.
     engine::statics::ResetAll();
+    host_.reset();
     engine_.reset();
 }
 

@@ -4,10 +4,13 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
+
+class DesktopHost;
 
 struct SessionConfig {
     std::filesystem::path dataDir;
@@ -17,6 +20,10 @@ struct SessionConfig {
     int screenWidth = 1080;
     int screenHeight = 2248;
     bool devKeys = false;
+    // The desktop device SDK: its libraries next to the executable, its activity and screens.
+    bool deviceSdk = false;
+    std::optional<std::string> channel;
+    std::optional<std::string> adsMode;
 };
 
 // One run of the game on the headless back end: the engine, the main scene, and the ways a
@@ -54,8 +61,11 @@ public:
 private:
     engine::HeadlessBackend backend_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<DesktopHost> host_;
     bool booted_ = false;
 };
 
 // The resource folder next to the executable, or in its install prefix.
 std::filesystem::path DefaultAssetFolder();
+// Where the device SDK's libraries are: next to the executable, or in its install prefix.
+std::filesystem::path SdkLibraryFolder();

@@ -94,6 +94,9 @@ int main(int argc, char** argv) {
     config.screenWidth = o.screenWidth;
     config.screenHeight = o.screenHeight;
     config.devKeys = o.dev;
+    config.deviceSdk = true;
+    config.channel = o.channel;
+    config.adsMode = o.ads;
 
     engine::log().SetEcho(true, o.verbose ? engine::LogType::Log : engine::LogType::Warning);
     std::signal(SIGINT, OnSignal);

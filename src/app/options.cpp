@@ -41,6 +41,8 @@ std::string UsageText() {
            "                      (default: $XDG_DATA_HOME/tripleheap or ~/.local/share/tripleheap)\n"
            "  --assets DIR        resource folder (default: next to the executable)\n"
            "  --screen WxH        headless screen size in pixels (default 1080x2248)\n"
+           "  --channel NAME      the device SDK's channel name for this run (default: sdk-host.json)\n"
+           "  --ads success|none  whether the desktop SDK has adverts to show (default: sdk-host.json)\n"
            "  --view-map N        show map N's heap with kinds dealt as for level N - 1, to judge the art\n"
            "  --font FILE         window: the font for texts (default: WenQuanYi Micro Hei,\n"
            "                      found through fontconfig)\n"
@@ -110,6 +112,23 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 error = "--view-map needs a map number from 1, not \"" + v + "\"";
                 return std::nullopt;
             }
+        } else if (arg == "--channel") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty() || v.size() > 64 ||
+                v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-.") !=
+                    std::string::npos) {
+                error =
+                    "--channel needs a channel name of letters, digits, '-', '_' or '.', not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.channel = v;
+        } else if (arg == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (v != "success" && v != "none") {
+                error = "--ads needs \"success\" or \"none\", not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.ads = v;
         } else if (arg == "--font") {
             if (!value(v)) return std::nullopt;
             o.font = v;

@@ -53,6 +53,9 @@ void Zosdk_showToast(const char* text);
 typedef void (*Zogame_Host_Answer)(int32_t yes);
 typedef void (*Zogame_Host_ExitDialogPresenter)(Zogame_Host_Answer answer);
 typedef void (*Zogame_Host_ToastPresenter)(const char* text);
+/* Returns 0; 1 when the settings file could not be read and was kept aside (the defaults are
+ * in force); -1 when the argument is not a JSON object; -2 when the data folder cannot be used
+ * (nothing is written this run). */
 int32_t Zogame_Host_configure(const char* settingsJson);
 /* The settings in force (the settings file with the host's overrides) as a JSON object,
  * written like a returned string; returns its full length in bytes, so a caller whose buffer

@@ -20,6 +20,7 @@
 #include "engine/camera.h"
 #include "engine/statics.h"
 #include "puzzle/box_handle.h"
+#include "sdk/native_library.h"
 #include "shell/main_manager.h"
 
 namespace {
@@ -101,10 +102,13 @@ struct Item {
 };
 
 // The deal and the camera's projection, from the same game run headless with the same seed.
-std::vector<Item> FreeItems(const std::filesystem::path& assets, const std::filesystem::path& data, int w,
-                            int h) {
+std::vector<Item> FreeItems(const std::filesystem::path& exe, const std::filesystem::path& assets,
+                            const std::filesystem::path& data, int w, int h) {
     std::vector<Item> out;
+    // The same start as the game's, device SDK included, so the random source deals the same.
+    NativeLibrary::SetFolder(std::filesystem::absolute(exe).parent_path());
     SessionConfig c;
+    c.deviceSdk = true;
     c.dataDir = data;
     c.assetDir = assets;
     c.seed = kSeed;
@@ -154,7 +158,7 @@ int main(int argc, char** argv) {
     const int w = pic.width(), h = pic.height();
     Check(std::abs(float(w) / float(h) - 1080.0f / 2248.0f) < 0.01f, "the picture keeps the portrait aspect");
 
-    const std::vector<Item> items = FreeItems(assets, work / "headless", w, h);
+    const std::vector<Item> items = FreeItems(exe, assets, work / "headless", w, h);
     Check(items.size() >= 6, "the tutorial heap has free items");
 
     // Background: the left and right edges of a row match each other (a vertical gradient).

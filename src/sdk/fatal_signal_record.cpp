@@ -1,0 +1,133 @@
+#include "sdk/fatal_signal_record.h"
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+
+struct Handled {
+    int number;
+    const char* name;
+};
+constexpr std::array<Handled, 5> kSignals{{
+    {SIGSEGV, "SIGSEGV"},
+    {SIGABRT, "SIGABRT"},
+    {SIGBUS, "SIGBUS"},
+    {SIGFPE, "SIGFPE"},
+    {SIGILL, "SIGILL"},
+}};
+
+// Read by the handler, so plain storage and lock-free flags only.
+char g_path[4096];
+std::atomic<bool> g_armed{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+// A stack overflow leaves no stack for the handler; it runs on this one instead (main thread).
+alignas(16) char g_altStack[64 * 1024];
+
+void WriteAll(int fd, const char* text, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, text, size);
+        if (n <= 0) return;
+        text += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void OnFatalSignal(int number) {
+    if (g_armed.load()) {
+        const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            char digits[16];
+            int len = 0;
+            for (unsigned v = static_cast<unsigned>(number); len == 0 || v > 0; v /= 10)
+                digits[len++] = static_cast<char>('0' + v % 10);
+            char line[64];
+            std::size_t at = 0;
+            while (len > 0)
+                line[at++] = digits[--len];
+            line[at++] = ' ';
+            const char* name = FatalSignalRecord::Name(number);
+            for (const char* p = name ? name : "SIGNAL"; *p && at < sizeof line - 1; ++p)
+                line[at++] = *p;
+            line[at++] = '\n';
+            WriteAll(fd, line, at);
+            ::close(fd);
+        }
+    }
+    // The default action ends the process as it would have without us (core dump included).
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    ::sigemptyset(&dfl.sa_mask);
+    ::sigaction(number, &dfl, nullptr);
+    ::raise(number);
+}
+
+void InstallHandlers() {
+    stack_t alt{};
+    alt.ss_sp = g_altStack;
+    alt.ss_size = sizeof g_altStack;
+    ::sigaltstack(&alt, nullptr);
+    for (const Handled& h : kSignals) {
+        struct sigaction sa {};
+        sa.sa_handler = &OnFatalSignal;
+        ::sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
+        ::sigaction(h.number, &sa, nullptr);
+    }
+}
+
+} // namespace
+
+std::filesystem::path FatalSignalRecord::PathIn(const std::filesystem::path& dataDir) {
+    return dataDir / "crash" / "pending-signal.txt";
+}
+
+const char* FatalSignalRecord::Name(int number) {
+    for (const Handled& h : kSignals)
+        if (h.number == number) return h.name;
+    return nullptr;
+}
+
+bool FatalSignalRecord::Install(const std::filesystem::path& recordPath) {
+    Disarm();
+    const std::string path = recordPath.string();
+    std::error_code ec;
+    std::filesystem::create_directories(recordPath.parent_path(), ec);
+    if (ec || path.empty() || path.size() >= sizeof g_path) return false;
+    std::memcpy(g_path, path.c_str(), path.size() + 1);
+    static std::once_flag installed;
+    std::call_once(installed, InstallHandlers);
+    g_armed.store(true);
+    return true;
+}
+
+void FatalSignalRecord::Disarm() {
+    g_armed.store(false);
+}
+
+std::optional<FatalSignalRecord::Pending> FatalSignalRecord::Read(const std::filesystem::path& recordPath) {
+    std::ifstream in(recordPath);
+    if (!in) return std::nullopt;
+    Pending p;
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line);
+    fields >> p.number >> p.name;
+    // A record cut short by the crash still says that the run ended on a signal.
+    if (const char* known = Name(p.number)) p.name = known;
+    if (p.name.empty()) p.name = "SIGNAL";
+    return p;
+}
+
+void FatalSignalRecord::Remove(const std::filesystem::path& recordPath) {
+    std::error_code ec;
+    std::filesystem::remove(recordPath, ec);
+}

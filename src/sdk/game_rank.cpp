@@ -1,0 +1,77 @@
+#include "sdk/game_rank.h"
+
+#include <memory>
+#include <thread>
+
+#include "sdk/cmap_c.h"
+#include "sdk/zo_thread.h"
+
+namespace {
+
+// The native map, freed however the call ends: the library must not keep it.
+class NativeMap {
+public:
+    NativeMap() : map_(CMap_c::zogame_cmap_init_str_str()) {}
+    ~NativeMap() {
+        try {
+            if (map_) CMap_c::zogame_cmap_cleanup(map_);
+        } catch (...) {
+        }
+    }
+    NativeMap(const NativeMap&) = delete;
+    NativeMap& operator=(const NativeMap&) = delete;
+
+    void Set(const std::string& key, const std::string& value) {
+        const sdk_binding::CString k(key);
+        const sdk_binding::CString v(value);
+        CMap_c::zogame_cmap_setValue_str_str(map_, k.get(), v.get());
+    }
+    zogame_cmap* get() const { return map_; }
+
+private:
+    zogame_cmap* map_;
+};
+
+// One updateRankInfo call. Owned jointly by its worker and the task it posts, so it lives exactly
+// as long as either needs it, however late the network answers.
+struct RankUpdateCall {
+    std::string mode_id;
+    std::string rank_mode;
+    UpdateRankInfoCallback callback;
+    std::int32_t retcode = 0;
+};
+
+} // namespace
+
+void GameRank::setDefaultUserInfo(const std::string& mode_id, const UserInfo& userInfo) {
+    NativeMap map;
+    map.Set("user_name", userInfo.userName);
+    map.Set("user_sex", std::to_string(userInfo.sex));
+    map.Set("user_image", userInfo.headImgUrl);
+    const sdk_binding::CString mode(mode_id);
+    GameRank_c::Zogame_GameRank_setDefaultUserInfo(mode.get(), map.get());
+}
+
+void GameRank::updateRankInfo(const std::string& mode_id, const std::string& rank_mode,
+                              UpdateRankInfoCallback callback) {
+    auto call = std::make_shared<RankUpdateCall>();
+    call->mode_id = mode_id;
+    call->rank_mode = rank_mode;
+    call->callback = std::move(callback);
+    {
+        const sdk_binding::CString mode(mode_id);
+        const sdk_binding::CString rank(rank_mode);
+        GameRank_c::Zogame_GameRank_updateRankInfoLocal(mode.get(), rank.get());
+    }
+    // Resolved here, so that a missing entry fails this call instead of the worker.
+    const auto netSync = GameRank_c::Zogame_GameRank_updateRankInfoNetSync.Resolve();
+    const std::uint64_t game = ZoThread::currentGame();
+    // Detached: the refresh may outlive the start-up scene, or the whole game at exit. It touches
+    // only its call record and the dispatcher's queue, which is never destroyed.
+    std::thread([call, netSync, game] {
+        call->retcode = netSync(call->mode_id.c_str(), call->rank_mode.c_str());
+        ZoThread::postToGame(game, [call] {
+            if (call->callback) call->callback(call->retcode);
+        });
+    }).detach();
+}

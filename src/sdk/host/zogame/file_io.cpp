@@ -1,0 +1,117 @@
+#include "sdk/host/zogame/file_io.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace zohost {
+namespace {
+
+struct WallClock {
+    std::tm utc{};
+    int millis = 0;
+    std::int64_t seconds = 0;
+};
+
+WallClock Now() {
+    const auto now = std::chrono::system_clock::now();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    WallClock w;
+    w.seconds = ms / 1000;
+    w.millis = static_cast<int>(ms % 1000);
+    const std::time_t t = static_cast<std::time_t>(w.seconds);
+    gmtime_r(&t, &w.utc);
+    return w;
+}
+
+std::string Format(const char* pattern, const WallClock& w) {
+    char buf[64];
+    const std::size_t n = std::strftime(buf, sizeof buf, pattern, &w.utc);
+    return std::string(buf, n);
+}
+
+} // namespace
+
+bool ReadText(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return !in.bad();
+}
+
+bool WriteAtomic(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path KeepAside(const std::filesystem::path& file) {
+    const std::string base = file.string() + ".broken-" + std::to_string(Now().seconds);
+    std::error_code ec;
+    for (int i = 1; i < 100; ++i) {
+        const std::filesystem::path aside = i == 1 ? base : base + "-" + std::to_string(i);
+        if (std::filesystem::exists(aside, ec)) continue;
+        std::filesystem::rename(file, aside, ec);
+        return ec ? std::filesystem::path() : aside;
+    }
+    return {};
+}
+
+std::string UtcTimestamp() {
+    const WallClock w = Now();
+    char ms[8];
+    std::snprintf(ms, sizeof ms, ".%03dZ", w.millis);
+    return Format("%Y-%m-%dT%H:%M:%S", w) + ms;
+}
+
+std::string FileStamp() {
+    const WallClock w = Now();
+    char ms[8];
+    std::snprintf(ms, sizeof ms, "-%03d", w.millis);
+    return Format("%Y%m%d-%H%M%S", w) + ms;
+}
+
+std::string Dump(const nlohmann::ordered_json& j, int indent) {
+    return j.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void CopyOut(const std::string& text, char* buffer, std::int32_t size) {
+    if (!buffer || size <= 0) return;
+    std::size_t n = std::min(text.size(), static_cast<std::size_t>(size) - 1);
+    // Back off continuation bytes so a cut never leaves half a character.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+} // namespace zohost

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+// Small file and text helpers of the SDK library. It links neither the engine nor the game,
+// so it keeps its own.
+namespace zohost {
+
+bool ReadText(const std::filesystem::path& file, std::string& text);
+// Writes through a temporary file in the same folder (flush, then rename), so a crash leaves
+// the old content or the new one, never half of it.
+bool WriteAtomic(const std::filesystem::path& file, const std::string& text);
+// Moves a file that cannot be used to "<name>.broken-<seconds>", never over another file.
+// Returns the new path, or an empty one when the file could not be moved.
+std::filesystem::path KeepAside(const std::filesystem::path& file);
+
+// UTC wall-clock time: "2024-05-01T12:00:00.123Z", and "20240501-120000-123" for file names.
+std::string UtcTimestamp();
+std::string FileStamp();
+
+// JSON text that never throws: invalid UTF-8 from the game is replaced, not fatal.
+std::string Dump(const nlohmann::ordered_json& j, int indent = 2);
+
+// Copies `text` into a C buffer of `size` bytes, NUL-terminated, cut on a UTF-8 character
+// boundary when it does not fit; size <= 0 writes nothing.
+void CopyOut(const std::string& text, char* buffer, std::int32_t size);
+
+// A C string from the game, where null reads as empty.
+inline std::string Str(const char* s) {
+    return s ? std::string(s) : std::string();
+}
+
+} // namespace zohost

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace zohost {
+
+inline constexpr const char* kLogFile = "sdk-log.txt";
+
+// The SDK's log file in the data folder: the game's printLog lines and the library's own
+// notes, one line each, from any thread. Without a data folder the lines go to stderr.
+class SdkLog {
+public:
+    // Past this size the file becomes sdk-log.1.txt and a new one starts.
+    static constexpr std::uintmax_t kRotateBytes = 1 << 20;
+
+    void SetFolder(const std::filesystem::path& folder);
+    // Android's priorities: 2 verbose .. 7 assert.
+    void Write(std::int32_t priority, const std::string& text);
+    // A line from the library itself.
+    void Note(const std::string& text);
+    // One the player should see at once: also shown on stderr.
+    void Warn(const std::string& text);
+
+private:
+    void Append(const std::string& line);
+
+    std::mutex mutex_;
+    std::filesystem::path file_;
+};
+
+} // namespace zohost

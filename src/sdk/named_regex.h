@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A PCRE2 pattern with named groups (std::regex has none). UTF-8 with Unicode classes, so \s and
+// \S treat Chinese text and its spaces as the SDK's reporter expects. Safe to share between threads.
+class NamedRegex {
+public:
+    // Extra PCRE2 compile options, e.g. PCRE2_DOTALL; throws std::runtime_error on a bad pattern.
+    NamedRegex(std::string_view pattern, std::uint32_t options);
+    ~NamedRegex();
+    NamedRegex(const NamedRegex&) = delete;
+    NamedRegex& operator=(const NamedRegex&) = delete;
+
+    // The texts of the named groups when the pattern matches; an unset group reads as "".
+    std::optional<std::map<std::string, std::string>> Match(std::string_view subject,
+                                                            const std::vector<std::string>& groups) const;
+
+private:
+    void* code_ = nullptr; // pcre2_code_8
+};

@@ -1,0 +1,120 @@
+#include "sdk/native_library.h"
+
+#include <atomic>
+#include <dlfcn.h>
+#include <map>
+#include <mutex>
+#include <system_error>
+
+#include "engine/log.h"
+#include "sdk/sdk_reset_hook.h"
+
+namespace {
+
+struct Library {
+    void* handle = nullptr;
+    bool missingLogged = false;
+};
+
+// Never destroyed: a worker thread may still ask for an entry point while the process exits.
+struct LoaderState {
+    std::mutex mutex;
+    std::filesystem::path folder; // set by tests; empty means the installation folder
+    std::map<std::string, Library> libraries;
+    std::atomic<std::uint64_t> generation{1};
+};
+
+LoaderState& state() {
+    static LoaderState* s = new LoaderState;
+    return *s;
+}
+
+void ForgetLibraries() {
+    LoaderState& s = state();
+    std::lock_guard lock(s.mutex);
+    // Handles stay open: a library may run threads of its own, and dlclose under them would crash.
+    s.libraries.clear();
+    s.generation.fetch_add(1);
+}
+
+SdkResetHook g_resetHook(&ForgetLibraries);
+
+std::string FileName(const std::string& library) {
+    return "lib" + library + ".so";
+}
+
+} // namespace
+
+std::vector<std::filesystem::path> NativeLibrary::Candidates(const std::string& library) {
+    std::filesystem::path folder;
+    {
+        LoaderState& s = state();
+        std::lock_guard lock(s.mutex);
+        folder = s.folder;
+    }
+    if (!folder.empty()) {
+        if (!folder.is_absolute()) return {};
+        return {folder / FileName(library)};
+    }
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec || !exe.is_absolute()) return {};
+    const std::filesystem::path dir = exe.parent_path();
+    return {dir / FileName(library),
+            (dir.parent_path() / "lib" / "tripleheap" / FileName(library)).lexically_normal()};
+}
+
+void* NativeLibrary::Symbol(const std::string& library, const char* entryPoint) {
+    g_resetHook.Arm();
+    LoaderState& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        auto it = s.libraries.find(library);
+        if (it != s.libraries.end() && it->second.handle) return ::dlsym(it->second.handle, entryPoint);
+    }
+    const std::vector<std::filesystem::path> candidates = Candidates(library);
+    std::string missing;
+    void* address = nullptr;
+    {
+        std::lock_guard lock(s.mutex);
+        Library& lib = s.libraries[library];
+        if (!lib.handle) {
+            std::string looked;
+            for (const auto& path : candidates) {
+                std::error_code ec;
+                if (!std::filesystem::is_regular_file(path, ec)) {
+                    looked += (looked.empty() ? "" : ", ") + path.string();
+                    continue;
+                }
+                lib.handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+                if (lib.handle) break;
+                const char* why = ::dlerror();
+                looked += (looked.empty() ? "" : ", ") + path.string() + " (" +
+                          (why ? why : "cannot be opened") + ")";
+            }
+            if (!lib.handle && !lib.missingLogged) {
+                lib.missingLogged = true;
+                missing = "Device SDK library \"" + library + "\" is missing; looked for " +
+                          (looked.empty() ? std::string("no usable folder") : looked);
+            }
+        }
+        if (lib.handle) address = ::dlsym(lib.handle, entryPoint);
+    }
+    // Logged outside the lock: crash capture listens to the log and may call back in here.
+    if (!missing.empty()) engine::log().Warning(missing);
+    return address;
+}
+
+void NativeLibrary::SetFolder(std::filesystem::path folder) {
+    LoaderState& s = state();
+    {
+        std::lock_guard lock(s.mutex);
+        s.folder = std::move(folder);
+    }
+    ForgetLibraries();
+}
+
+std::uint64_t NativeLibrary::Generation() {
+    g_resetHook.Arm();
+    return state().generation.load();
+}

@@ -1,0 +1,154 @@
+// The SDK library's threads and the ranking refresh's worker hand their work to the main thread.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "engine/engine.h"
+#include "sdk/game_rank.h"
+#include "sdk/sdk_boot.h"
+#include "sdk/sdk_loader.h"
+#include "sdk/zo_crash.h"
+#include "sdk/zo_games.h"
+#include "sdk/zo_thread.h"
+#include "sdk_test_support.h"
+#include "support/game_harness.h"
+
+using sdk_test::BareGame;
+using sdk_test::FakeSdk;
+
+namespace {
+class SdkLoaderCrossThread : public sdk_test::SdkTest {};
+class GameRankCrossThread : public sdk_test::SdkTest {};
+class ZoCrashCrossThread : public sdk_test::SdkTest {};
+class SdkBootCrossThread : public sdk_test::SdkTest {};
+} // namespace
+
+TEST_F(SdkLoaderCrossThread, ARequestFromAnotherThreadDispatchesOnTheMainThreadNextFrame) {
+    BareGame game;
+    SdkLoader::init();
+    FakeSdk::Reset();
+    FakeSdk::RequestAppThread(2, true);
+    EXPECT_TRUE(FakeSdk::Calls().empty());
+    game.Step(1);
+    const auto calls = FakeSdk::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    for (const auto& c : calls) {
+        EXPECT_EQ(c.name, "Zogame_SdkLoader_dispatchAppThread");
+        EXPECT_FALSE(c.worker);
+    }
+}
+
+TEST_F(SdkLoaderCrossThread, TheExitDialogAnswersOnTheMainThreadFromInsideTheDispatch) {
+    BareGame game;
+    SdkLoader::init();
+    std::vector<std::thread::id> answeredOn;
+    ZoGames::openExitGame([&](bool) { answeredOn.push_back(std::this_thread::get_id()); });
+    FakeSdk::AnswerExitDialog(true, true);
+    EXPECT_TRUE(answeredOn.empty());
+    game.Step(1);
+    EXPECT_EQ(answeredOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+}
+
+TEST_F(GameRankCrossThread, TheRefreshRunsLocallyNowThenOnAWorkerAndCallsBackOnceOnTheMainThread) {
+    testing_support::GameHarness game;
+    SdkLoader::init();
+    FakeSdk::Reset();
+    FakeSdk::HoldNetSync(true, 7);
+    std::vector<std::int32_t> results;
+    std::vector<std::thread::id> calledOn;
+    GameRank::updateRankInfo("QRBT", "all", [&](std::int32_t retcode) {
+        results.push_back(retcode);
+        calledOn.push_back(std::this_thread::get_id());
+    });
+    // Returned while the network sync still waits.
+    ASSERT_TRUE(FakeSdk::WaitForNetSyncs(1));
+    const auto calls = FakeSdk::Calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].name, "Zogame_GameRank_updateRankInfoLocal");
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"QRBT", "all"}));
+    EXPECT_FALSE(calls[0].worker);
+    EXPECT_EQ(calls[1].name, "Zogame_GameRank_updateRankInfoNetSync");
+    EXPECT_EQ(calls[1].args, (std::vector<std::string>{"QRBT", "all"}));
+    EXPECT_TRUE(calls[1].worker);
+    game->Step(5);
+    EXPECT_TRUE(results.empty());
+
+    FakeSdk::HoldNetSync(false, 7);
+    ASSERT_TRUE(sdk_test::WaitFor([] { return ZoThread::MainThreadDispatcher::allowDispatch(); }));
+    EXPECT_TRUE(results.empty()); // posted, not run
+    game->Step(1);
+    EXPECT_EQ(results, std::vector<std::int32_t>{7});
+    EXPECT_EQ(calledOn, std::vector<std::thread::id>{engine::engine().mainThread()});
+    game->Step(10);
+    EXPECT_EQ(results.size(), 1u);
+}
+
+TEST_F(GameRankCrossThread, ARefreshThatOutlivesItsGameIsDroppedSafely) {
+    auto first = std::make_unique<BareGame>();
+    SdkLoader::init();
+    FakeSdk::Reset();
+    FakeSdk::HoldNetSync(true, 1);
+    auto calls = std::make_shared<int>(0);
+    GameRank::updateRankInfo("QRBT", "all", [calls](std::int32_t) { ++*calls; });
+    ASSERT_TRUE(FakeSdk::WaitForNetSyncs(1));
+    first.reset(); // the game ends while the worker still waits on the network
+
+    BareGame second;
+    SdkLoader::init();
+    const std::weak_ptr<int> watch = calls;
+    calls.reset();
+    FakeSdk::HoldNetSync(false, 1);
+    // The worker finishes and lets go of its call record without posting into the new game.
+    ASSERT_TRUE(sdk_test::WaitFor([&] { return watch.expired(); }));
+    second.Step(3);
+    EXPECT_FALSE(ZoThread::MainThreadDispatcher::allowDispatch());
+}
+
+TEST_F(ZoCrashCrossThread, AnErrorLoggedOnAWorkerIsReportedFromThatWorker) {
+    BareGame game;
+    SdkLoader::init();
+    FakeSdk::Reset();
+    std::thread([] { engine::log().Error("from a worker"); }).join();
+    const auto reports = FakeSdk::CallsTo("Zogame_ZoCrash_reportException2");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_TRUE(reports[0].worker);
+    EXPECT_EQ(reports[0].args[2], "from a worker");
+}
+
+TEST_F(SdkBootCrossThread, BootCallsTheSdkInStartUpOrder) {
+    testing_support::GameHarness game;
+    FakeSdk::Reset();
+    FakeSdk::SetProjectId("tripleheap-7");
+    BootDeviceSdk();
+    ASSERT_TRUE(
+        sdk_test::WaitFor([] { return !FakeSdk::CallsTo("Zogame_GameRank_updateRankInfoNetSync").empty(); }));
+    std::vector<std::string> names;
+    for (const auto& c : FakeSdk::Calls())
+        if (!c.worker) names.push_back(c.name);
+    const std::vector<std::string> expected = {"Zogame_SdkLoader_setRequestAppThreadFunc",
+                                               "Zogame_SdkLoader_init",
+                                               "Zogame_Games_getPrjectId",
+                                               "zogame_cmap_init_str_str",
+                                               "zogame_cmap_setValue_str_str",
+                                               "zogame_cmap_setValue_str_str",
+                                               "zogame_cmap_setValue_str_str",
+                                               "Zogame_GameRank_setDefaultUserInfo",
+                                               "zogame_cmap_cleanup",
+                                               "Zogame_GameRank_updateRankInfoLocal",
+                                               "Zogame_Ads_loadExpressAd"};
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(LastSdkBoot().projectID, "tripleheap-7");
+    const auto profile = FakeSdk::CallsTo("Zogame_GameRank_setDefaultUserInfo");
+    ASSERT_EQ(profile.size(), 1u);
+    EXPECT_EQ(profile[0].args, (std::vector<std::string>{"QRBT", "user_name=" + LastSdkBoot().guestName +
+                                                                     ",user_sex=1,user_image=1"}));
+    EXPECT_EQ(FakeSdk::CallsTo("Zogame_Ads_loadExpressAd")[0].args,
+              (std::vector<std::string>{"express", "500", "133"}));
+    EXPECT_TRUE(FakeSdk::CallsTo("Zogame_GameRank_updateRankInfoNetSync")[0].worker);
+    EXPECT_TRUE(ZoCrash::isInitialized());
+    // The refresh's callback ignores its result; its task still drains.
+    ASSERT_TRUE(sdk_test::WaitFor([] { return ZoThread::MainThreadDispatcher::allowDispatch(); }));
+    game->Step(1);
+    EXPECT_FALSE(ZoThread::MainThreadDispatcher::allowDispatch());
+    EXPECT_TRUE(sdk_test::LogLines(engine::LogType::Exception).empty());
+}

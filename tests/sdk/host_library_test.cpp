@@ -1,0 +1,324 @@
+// libzogame as the game meets it: the built library, loaded by absolute path.
+#include <atomic>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "engine/settings.h"
+#include "sdk/zogame_abi.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using nlohmann::json;
+using testing_support::TempDir;
+
+std::atomic<int> g_requests{0};
+void CountRequest() {
+    ++g_requests;
+}
+
+std::vector<int> g_exitAnswers;
+void RecordExitAnswer(int32_t yes) {
+    g_exitAnswers.push_back(yes);
+}
+
+std::atomic<int> g_presented{0};
+std::atomic<Zogame_Host_Answer> g_answer{nullptr};
+void KeepAnswer(Zogame_Host_Answer answer) {
+    ++g_presented;
+    g_answer = answer;
+}
+
+json ReadJson(const std::filesystem::path& file) {
+    std::string text;
+    if (!engine::ReadFile(file, text)) return json();
+    return json::parse(text, nullptr, false);
+}
+
+std::vector<std::string> Lines(const std::filesystem::path& file) {
+    std::string text;
+    engine::ReadFile(file, text);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+class HostLibrary : public ::testing::Test {
+protected:
+    void SetUp() override {
+        handle_ = dlopen(SDK_LIBRARY_DIR "/libzogame.so", RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        Sym(configure, "Zogame_Host_configure");
+        Sym(getSettings, "Zogame_Host_getSettings");
+        Sym(setPresenter, "Zogame_Host_setExitDialogPresenter");
+        Sym(setRequest, "Zogame_SdkLoader_setRequestAppThreadFunc");
+        Sym(dispatch, "Zogame_SdkLoader_dispatchAppThread");
+        Sym(projectId, "Zogame_Games_getPrjectId");
+        Sym(openExit, "Zogame_Games_openExitGame");
+        Sym(mapInit, "zogame_cmap_init_str_str");
+        Sym(mapSet, "zogame_cmap_setValue_str_str");
+        Sym(mapCleanup, "zogame_cmap_cleanup");
+        Sym(setUserInfo, "Zogame_GameRank_setDefaultUserInfo");
+        Sym(updateLocal, "Zogame_GameRank_updateRankInfoLocal");
+        Sym(netSync, "Zogame_GameRank_updateRankInfoNetSync");
+        Sym(printLog, "Zogame_ZoCrash_printLog");
+        Sym(report, "Zogame_ZoCrash_reportException2");
+        setPresenter(nullptr);
+        setRequest(&CountRequest);
+        dispatch(); // what an earlier test left
+        g_requests = 0;
+        g_exitAnswers.clear();
+        g_presented = 0;
+        g_answer = nullptr;
+    }
+    void TearDown() override {
+        if (!handle_) return;
+        setPresenter(nullptr);
+        setRequest(nullptr);
+        dlclose(handle_);
+    }
+
+    template <class F>
+    void Sym(F& out, const char* name) {
+        out = reinterpret_cast<F>(dlsym(handle_, name));
+        ASSERT_NE(out, nullptr) << name;
+    }
+    std::int32_t Configure(const json& extra = json::object()) {
+        json config = extra;
+        config["dataDir"] = data_.path().string();
+        return configure(config.dump().c_str());
+    }
+    void WriteSettings(const std::string& text) {
+        ASSERT_TRUE(engine::WriteFileAtomic(data_.path() / "sdk-host.json", text));
+    }
+    std::filesystem::path File(const char* name) const { return data_.path() / name; }
+
+    TempDir data_;
+    void* handle_ = nullptr;
+    decltype(&Zogame_Host_configure) configure = nullptr;
+    decltype(&Zogame_Host_getSettings) getSettings = nullptr;
+    decltype(&Zogame_Host_setExitDialogPresenter) setPresenter = nullptr;
+    decltype(&Zogame_SdkLoader_setRequestAppThreadFunc) setRequest = nullptr;
+    decltype(&Zogame_SdkLoader_dispatchAppThread) dispatch = nullptr;
+    decltype(&Zogame_Games_getPrjectId) projectId = nullptr;
+    decltype(&Zogame_Games_openExitGame) openExit = nullptr;
+    decltype(&zogame_cmap_init_str_str) mapInit = nullptr;
+    decltype(&zogame_cmap_setValue_str_str) mapSet = nullptr;
+    decltype(&zogame_cmap_cleanup) mapCleanup = nullptr;
+    decltype(&Zogame_GameRank_setDefaultUserInfo) setUserInfo = nullptr;
+    decltype(&Zogame_GameRank_updateRankInfoLocal) updateLocal = nullptr;
+    decltype(&Zogame_GameRank_updateRankInfoNetSync) netSync = nullptr;
+    decltype(&Zogame_ZoCrash_printLog) printLog = nullptr;
+    decltype(&Zogame_ZoCrash_reportException2) report = nullptr;
+};
+
+TEST_F(HostLibrary, ExportsTheEntryPointsAndNothingOfItsInside) {
+    for (const char* name :
+         {"Zogame_SdkLoader_setRequestAppThreadFunc", "Zogame_SdkLoader_init",
+          "Zogame_SdkLoader_dispatchAppThread", "Zogame_Games_getPrjectId", "Zogame_Games_openExitGame",
+          "Zogame_Ads_loadExpressAd", "zogame_cmap_init_str_str", "zogame_cmap_setValue_str_str",
+          "zogame_cmap_cleanup", "Zogame_GameRank_setDefaultUserInfo", "Zogame_GameRank_updateRankInfoLocal",
+          "Zogame_GameRank_updateRankInfoNetSync", "Zogame_ZoCrash_printLog",
+          "Zogame_ZoCrash_reportException2", "Zogame_Host_configure", "Zogame_Host_getSettings",
+          "Zogame_Host_setExitDialogPresenter"})
+        EXPECT_NE(dlsym(handle_, name), nullptr) << name;
+    // The library's own C++ (zohost::library()) and the toast of the other library stay out.
+    EXPECT_EQ(dlsym(handle_, "_ZN6zohost7libraryEv"), nullptr);
+    EXPECT_EQ(dlsym(handle_, "Zosdk_showToast"), nullptr);
+
+    void* zosdk = dlopen(SDK_LIBRARY_DIR "/libzosdk.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(zosdk, nullptr) << dlerror();
+    EXPECT_NE(dlsym(zosdk, "Zosdk_showToast"), nullptr);
+    EXPECT_NE(dlsym(zosdk, "Zosdk_Host_setToastPresenter"), nullptr);
+    dlclose(zosdk);
+}
+
+TEST_F(HostLibrary, WritesTheDefaultSettingsWhenThereAreNone) {
+    ASSERT_EQ(Configure(), 0);
+    const json file = ReadJson(File("sdk-host.json"));
+    EXPECT_EQ(file, (json{{"projectId", "tripleheap-desktop"},
+                          {"channel", "desktop"},
+                          {"ads", "success"},
+                          {"rewardVideoSeconds", 5},
+                          {"exitDialogAnswer", true},
+                          {"gameControlConf", json::object()}}));
+    char buffer[256];
+    ASSERT_LT(getSettings(buffer, sizeof buffer), static_cast<int>(sizeof buffer));
+    EXPECT_EQ(json::parse(buffer), file);
+}
+
+TEST_F(HostLibrary, KeepsAnUnreadableSettingsFileAsideAndUsesTheDefaults) {
+    const std::string broken = "{\"projectId\": \"mine\",";
+    WriteSettings(broken);
+    EXPECT_EQ(Configure(), 1);
+
+    std::vector<std::filesystem::path> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path()))
+        if (entry.path().filename().string().starts_with("sdk-host.json.broken-"))
+            aside.push_back(entry.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::string kept;
+    ASSERT_TRUE(engine::ReadFile(aside[0], kept));
+    EXPECT_EQ(kept, broken);
+    std::string log;
+    engine::ReadFile(File("sdk-log.txt"), log);
+    EXPECT_NE(log.find("kept it as " + aside[0].filename().string()), std::string::npos) << log;
+
+    char id[64];
+    projectId(id, sizeof id);
+    EXPECT_STREQ(id, "tripleheap-desktop");
+    EXPECT_TRUE(ReadJson(File("sdk-host.json")).is_object());
+}
+
+TEST_F(HostLibrary, HostFlagsWinOverTheFileWithoutBeingWritten) {
+    WriteSettings(R"({"channel": "xiaomiAd", "ads": "success"})");
+    ASSERT_EQ(Configure({{"channel", "oppoAd"}, {"ads", "none"}}), 0);
+    char buffer[512];
+    getSettings(buffer, sizeof buffer);
+    const json inForce = json::parse(buffer);
+    EXPECT_EQ(inForce["channel"], "oppoAd");
+    EXPECT_EQ(inForce["ads"], "none");
+    EXPECT_EQ(ReadJson(File("sdk-host.json"))["channel"], "xiaomiAd");
+}
+
+TEST_F(HostLibrary, CutsTheProjectIdToTheBufferOnACharacterBoundary) {
+    // "堆" is three bytes in UTF-8; the id is eleven.
+    WriteSettings(R"({"projectId": "堆堆-desk"})");
+    ASSERT_EQ(Configure(), 0);
+    struct Case {
+        int size;
+        const char* expected; // null: the buffer is not touched
+    };
+    for (const Case& c :
+         {Case{-1, nullptr}, Case{0, nullptr}, Case{1, ""}, Case{4, "堆"}, Case{5, "堆"}, Case{7, "堆堆"},
+          Case{11, "堆堆-des"}, Case{12, "堆堆-desk"}, Case{1024, "堆堆-desk"}}) {
+        std::vector<char> buffer(1040, 'x');
+        projectId(buffer.data(), c.size);
+        if (!c.expected) {
+            EXPECT_EQ(buffer[0], 'x') << "size " << c.size;
+            continue;
+        }
+        EXPECT_STREQ(buffer.data(), c.expected) << "size " << c.size;
+        for (std::size_t i = static_cast<std::size_t>(c.size); i < buffer.size(); ++i)
+            ASSERT_EQ(buffer[i], 'x') << "size " << c.size << " wrote past its buffer at " << i;
+    }
+}
+
+TEST_F(HostLibrary, ExitAnswerReachesTheGameOnlyInsideTheDispatch) {
+    struct Case {
+        bool presenter;  // the host shows a dialog (answered from another thread) or there is none
+        bool fileAnswer; // the settings' answer for the case without a dialog
+        bool playerSaysYes;
+        int expected;
+    };
+    for (const Case& c : {Case{false, false, false, 0}, Case{false, true, false, 1},
+                          Case{true, false, true, 1}, Case{true, true, false, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "presenter " << c.presenter << ", file answer " << c.fileAnswer);
+        WriteSettings(json{{"exitDialogAnswer", c.fileAnswer}}.dump());
+        ASSERT_EQ(Configure(), 0);
+        setPresenter(c.presenter ? &KeepAnswer : nullptr);
+        g_requests = 0;
+        g_presented = 0;
+        g_exitAnswers.clear();
+
+        openExit(&RecordExitAnswer);
+        if (c.presenter) {
+            openExit(&RecordExitAnswer); // a second back press while the dialog shows
+            ASSERT_EQ(g_presented, 1);
+            std::thread([&] { g_answer.load()(c.playerSaysYes); }).join();
+        }
+        EXPECT_TRUE(g_exitAnswers.empty()) << "answered outside the dispatch";
+        EXPECT_GE(g_requests, 1) << "never asked for the main thread";
+
+        dispatch();
+        EXPECT_EQ(g_exitAnswers, std::vector<int>{c.expected});
+        if (c.presenter) g_answer.load()(!c.playerSaysYes); // a late second answer is dropped
+        dispatch();
+        EXPECT_EQ(g_exitAnswers.size(), 1u);
+    }
+}
+
+TEST_F(HostLibrary, RankingsPersistAcrossAReloadAndSyncFromWorkers) {
+    ASSERT_EQ(Configure(), 0);
+    zogame_cmap* info = mapInit();
+    mapSet(info, "user_name", "游客1234");
+    mapSet(info, "user_sex", "0");
+    mapSet(info, "user_image", "1");
+    setUserInfo("1", info);
+    mapCleanup(info); // the library keeps its own copy
+    ASSERT_EQ(updateLocal("1", "all"), 0);
+
+    ASSERT_EQ(Configure(), 0); // the next launch reads what this one wrote
+    ASSERT_EQ(updateLocal("1", "all"), 0);
+    constexpr int kWorkers = 4, kSyncs = 10;
+    std::vector<std::thread> workers;
+    std::atomic<int> failures{0};
+    for (int w = 0; w < kWorkers; ++w)
+        workers.emplace_back([&] {
+            for (int i = 0; i < kSyncs; ++i)
+                if (netSync("1", "all") != 0) ++failures;
+        });
+    for (auto& t : workers)
+        t.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(updateLocal("", "all"), -1);
+    EXPECT_EQ(netSync(nullptr, "all"), -1);
+
+    const json modes = ReadJson(File("rankings.json"))["modes"];
+    EXPECT_EQ(modes["1"]["user"], (json{{"user_image", "1"}, {"user_name", "游客1234"}, {"user_sex", "0"}}));
+    EXPECT_EQ(modes["1"]["ranks"]["all"]["localUpdates"], 2);
+    EXPECT_EQ(modes["1"]["ranks"]["all"]["syncs"], kWorkers * kSyncs);
+}
+
+TEST_F(HostLibrary, CrashReportWritesOneFile) {
+    ASSERT_EQ(Configure(), 0);
+    report(4, "NullReferenceException", "Object reference not set", "at PanelMain.Update ()", 1);
+
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path() / "crash"))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    json j = ReadJson(files[0]);
+    ASSERT_TRUE(j.is_object());
+    EXPECT_TRUE(j["time"].is_string());
+    j.erase("time");
+    EXPECT_EQ(j, (json{{"category", 4},
+                       {"type", "NullReferenceException"},
+                       {"message", "Object reference not set"},
+                       {"traceback", "at PanelMain.Update ()"},
+                       {"quitProgram", true}}));
+}
+
+TEST_F(HostLibrary, PrintLogAppendsWholeLinesFromAnyThread) {
+    ASSERT_EQ(Configure(), 0);
+    const std::size_t before = Lines(File("sdk-log.txt")).size();
+    constexpr int kThreads = 4, kLines = 50;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kLines; ++i)
+                printLog(4, ("line " + std::to_string(t) + "-" + std::to_string(i)).c_str());
+        });
+    for (auto& t : threads)
+        t.join();
+
+    const std::vector<std::string> lines = Lines(File("sdk-log.txt"));
+    ASSERT_EQ(lines.size(), before + kThreads * kLines) << "earlier lines must stay";
+    std::set<std::string> seen;
+    for (std::size_t i = before; i < lines.size(); ++i) {
+        const std::size_t at = lines[i].find(" I line ");
+        ASSERT_NE(at, std::string::npos) << lines[i];
+        seen.insert(lines[i].substr(at + 3));
+    }
+    EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLines));
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The binding pattern: entry points by name from the installation folder only, the exact error of
+// a missing one, retrying, a missing library, and the guard that keeps start-up going.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/engine.h"
+#include "sdk/native_library.h"
+#include "sdk/sdk_guard.h"
+#include "sdk/sdk_loader.h"
+#include "sdk/zo_ads.h"
+#include "sdk/zo_crash.h"
+#include "sdk/zo_games.h"
+#include "sdk/zosdk.h"
+#include "sdk_test_support.h"
+
+using sdk_test::BareGame;
+using sdk_test::FakeSdk;
+
+namespace {
+
+class SdkBinding : public sdk_test::SdkTest {};
+
+std::string ErrorOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const NotSupportedException& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST_F(SdkBinding, AMissingEntryPointFailsWithItsNameAndTheOthersKeepWorking) {
+    NativeLibrary::SetFolder(FakeSdk::PartialFolder());
+    BareGame game;
+    EXPECT_EQ(ErrorOf([] { ZoGames::getPrjectId(); }),
+              "Unable to find method for p/invoke: 'Zogame_Games_getPrjectId'");
+    EXPECT_EQ(ErrorOf([] { ZoAds::loadExpressAd("express", 500, 133); }),
+              "Unable to find method for p/invoke: 'Zogame_Ads_loadExpressAd'");
+    // Still missing on the next call, and the library's other entry points answer.
+    EXPECT_EQ(ErrorOf([] { ZoGames::getPrjectId(); }),
+              "Unable to find method for p/invoke: 'Zogame_Games_getPrjectId'");
+    FakeSdk::Reset();
+    ZoGames::openExitGame([](bool) {});
+    EXPECT_EQ(FakeSdk::Names(), std::vector<std::string>{"Zogame_Games_openExitGame"});
+}
+
+TEST_F(SdkBinding, AMissingLibraryIsLoggedOnceWithWhereItWasLookedFor) {
+    testing_support::TempDir empty;
+    NativeLibrary::SetFolder(empty.path());
+    BareGame game;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(ErrorOf([] { SdkLoader::init(); }),
+                  "Unable to find method for p/invoke: 'Zogame_SdkLoader_setRequestAppThreadFunc'");
+        EXPECT_EQ(ErrorOf([] { ZoGames::getPrjectId(); }),
+                  "Unable to find method for p/invoke: 'Zogame_Games_getPrjectId'");
+    }
+    const std::vector<std::string> warnings = sdk_test::LogLines(engine::LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"zogame\""), std::string::npos);
+    EXPECT_NE(warnings[0].find((empty.path() / "libzogame.so").string()), std::string::npos);
+    EXPECT_FALSE(ZoCrash::isInitialized()); // init stopped at its first SDK call
+}
+
+TEST_F(SdkBinding, ALibraryThatAppearsLaterIsFoundOnTheNextCall) {
+    testing_support::TempDir folder;
+    NativeLibrary::SetFolder(folder.path());
+    BareGame game;
+    EXPECT_EQ(ErrorOf([] { ZoGames::getPrjectId(); }),
+              "Unable to find method for p/invoke: 'Zogame_Games_getPrjectId'");
+    std::filesystem::copy_file(FakeSdk::Folder() / "libzogame.so", folder.path() / "libzogame.so");
+    FakeSdk::SetProjectId("late");
+    EXPECT_EQ(ZoGames::getPrjectId(), "late");
+}
+
+TEST_F(SdkBinding, TheOtherLibraryIsSeparateAndMissingHere) {
+    BareGame game;
+    FakeSdk::Reset();
+    EXPECT_EQ(ErrorOf([] { Zosdk::showToast("hi"); }),
+              "Unable to find method for p/invoke: 'Zosdk_showToast'");
+    const std::vector<std::string> warnings = sdk_test::LogLines(engine::LogType::Warning);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\"zosdk\""), std::string::npos);
+    EXPECT_EQ(ZoGames::getPrjectId(), "fake-project"); // zogame itself is there
+}
+
+TEST_F(SdkBinding, ARelativeFolderLoadsNothing) {
+    NativeLibrary::SetFolder("fake_zogame");
+    EXPECT_TRUE(NativeLibrary::Candidates("zogame").empty());
+    EXPECT_EQ(NativeLibrary::Symbol("zogame", "Zogame_SdkLoader_init"), nullptr);
+}
+
+TEST_F(SdkBinding, TheInstallationFolderIsTheExecutablesAndItsLibFolder) {
+    NativeLibrary::SetFolder({});
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    const std::vector<std::filesystem::path> expected = {
+        exe.parent_path() / "libzogame.so",
+        (exe.parent_path().parent_path() / "lib" / "tripleheap" / "libzogame.so").lexically_normal()};
+    EXPECT_EQ(NativeLibrary::Candidates("zogame"), expected);
+    for (const auto& p : NativeLibrary::Candidates("zogame"))
+        EXPECT_TRUE(p.is_absolute());
+}
+
+TEST_F(SdkBinding, TheGuardLogsTheErrorAsAnExceptionAndYieldsTheDefault) {
+    NativeLibrary::SetFolder(FakeSdk::PartialFolder());
+    BareGame game;
+    EXPECT_EQ(TryCall(std::string("none"), [] { return ZoGames::getPrjectId(); }), "none");
+    EXPECT_FALSE(SdkGuard([] { ZoAds::loadExpressAd("express", 1, 2); }));
+    EXPECT_TRUE(SdkGuard([] {}));
+    EXPECT_EQ(sdk_test::LogLines(engine::LogType::Exception),
+              (std::vector<std::string>{
+                  "NotSupportedException: Unable to find method for p/invoke: 'Zogame_Games_getPrjectId'",
+                  "NotSupportedException: Unable to find method for p/invoke: 'Zogame_Ads_loadExpressAd'"}));
+}
+
+TEST_F(SdkBinding, ArgumentsAndResultsCrossAsCStrings) {
+    BareGame game;
+    FakeSdk::Reset();
+    ZoAds::loadExpressAd("express", 500, 133);
+    FakeSdk::SetProjectId("");
+    EXPECT_EQ(ZoGames::getPrjectId(), "");
+    FakeSdk::SetProjectId("游戏-42");
+    EXPECT_EQ(ZoGames::getPrjectId(), "游戏-42");
+    const auto calls = FakeSdk::Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].name, "Zogame_Ads_loadExpressAd");
+    EXPECT_EQ(calls[0].args, (std::vector<std::string>{"express", "500", "133"}));
+    EXPECT_EQ(calls[1].args, std::vector<std::string>{"1024"}); // the buffer's size
+}
