@@ -1,0 +1,48 @@
+// The command line.
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+
+namespace {
+
+std::optional<Options> Parse(std::vector<const char*> args, std::string& error) {
+    args.insert(args.begin(), "tripleheap");
+    return ParseOptions(static_cast<int>(args.size()), args.data(), error);
+}
+
+} // namespace
+
+TEST(Options, ReadsTheFlags) {
+    std::string error;
+    auto o =
+        Parse({"--headless", "--frames", "120", "--step", "0.25", "--seed", "42", "--data-dir", "d", "--dev",
+               "--screen", "720x1498", "--channel", "oppoAd", "--ads", "none", "--view-map", "2"},
+              error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->headless);
+    EXPECT_EQ(o->frames, 120);
+    EXPECT_DOUBLE_EQ(o->step, 0.25);
+    EXPECT_EQ(o->seed, 42u);
+    EXPECT_EQ(o->dataDir, "d");
+    EXPECT_TRUE(o->dev);
+    EXPECT_EQ(o->screenWidth, 720);
+    EXPECT_EQ(o->screenHeight, 1498);
+    EXPECT_EQ(o->channel, "oppoAd");
+    EXPECT_EQ(o->ads, "none");
+    EXPECT_EQ(o->viewMap, 2);
+}
+
+TEST(Options, BadFlagsAreRefusedWithAReason) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"--bogus"},         {"--frames"},         {"--frames", "ten"},
+        {"--frames", "-1"},  {"--step", "0"},      {"--step", "nan"},
+        {"--seed", "x"},     {"--screen", "100"},  {"--screen", "0x0"},
+        {"--ads", "maybe"},  {"--channel", "a b"}, {"--channel", "../x"},
+        {"--view-map", "0"}, {"--control"},        {"--headless", "--screenshot", "a.png"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(Parse(c, error)) << c.front();
+        EXPECT_FALSE(error.empty()) << c.front();
+    }
+}
