@@ -53,11 +53,25 @@ void Wrap(TTF_Font* font, std::string_view paragraph, int width, std::vector<std
             return;
         }
         std::size_t cut = CharOffset(rest, std::max(count, 1));
-        // Between words where there are spaces; anywhere in Chinese.
-        const std::size_t space = rest.rfind(' ', cut);
-        if (space != std::string::npos && space > 0) {
-            lines.push_back(rest.substr(0, space));
-            rest.erase(0, space + 1);
+        // A Latin word is never split: go back to the space before it. Chinese breaks anywhere,
+        // so a space earlier on the line must not cut it short.
+        auto wordChar = [&](std::size_t at) {
+            const auto c = static_cast<unsigned char>(rest[at]);
+            return c < 0x80 && c != ' ';
+        };
+        if (cut > 0 && cut < rest.size() && wordChar(cut) && wordChar(cut - 1)) {
+            std::size_t start = cut;
+            while (start > 0 && wordChar(start - 1))
+                --start;
+            if (start > 0 && rest[start - 1] == ' ') {
+                lines.push_back(rest.substr(0, start - 1));
+                rest.erase(0, start);
+                continue;
+            }
+        }
+        if (cut < rest.size() && rest[cut] == ' ') {
+            lines.push_back(rest.substr(0, cut));
+            rest.erase(0, cut + 1);
             continue;
         }
         while (cut < rest.size() && ClosesLine(rest, cut))
