@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/behaviour.h"
+#include "engine/data_folder.h"
 #include "engine/engine.h"
 #include "engine/json_util.h"
 #include "support/temp_dir.h"
@@ -329,4 +330,19 @@ TEST_F(CoreTest, TheSeedReplaysTheRandomSource) {
         EXPECT_TRUE(x >= 0 && x < 10);
     }
     EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+TEST(DataFolder, FollowsXdgThenHome) {
+    const char* oldXdg = std::getenv("XDG_DATA_HOME");
+    const char* oldHome = std::getenv("HOME");
+    const std::string keepXdg = oldXdg ? oldXdg : "", keepHome = oldHome ? oldHome : "";
+    ::setenv("HOME", "/home/player", 1);
+    ::setenv("XDG_DATA_HOME", "/data/xdg", 1);
+    EXPECT_EQ(DefaultDataFolder("tripleheap"), std::filesystem::path("/data/xdg/tripleheap"));
+    ::setenv("XDG_DATA_HOME", "relative/ignored", 1); // not absolute: ignored, as the standard says
+    EXPECT_EQ(DefaultDataFolder("tripleheap"), std::filesystem::path("/home/player/.local/share/tripleheap"));
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(DefaultDataFolder("tripleheap"), std::filesystem::path("/home/player/.local/share/tripleheap"));
+    if (oldXdg) ::setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
+    if (oldHome) ::setenv("HOME", keepHome.c_str(), 1);
 }
