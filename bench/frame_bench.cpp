@@ -41,7 +41,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
             else
                 ToolsManager::Instance().DelayCallUnScale(1e9f, [] {});
         }
-        for (auto _ : state) session.Step(1);
+        for (auto _ : state)
+            session.Step(1);
         state.counters["pending"] = pending;
     }
     std::filesystem::remove_all(data);

@@ -24,5 +24,9 @@ std::string JavaObject::CallString(const std::string& method, const std::vector<
     return s ? *s : std::string();
 }
 
-JavaRuntime* JavaRuntime::Current() { return g_runtime.load(); }
-void JavaRuntime::SetCurrent(JavaRuntime* runtime) { g_runtime.store(runtime); }
+JavaRuntime* JavaRuntime::Current() {
+    return g_runtime.load();
+}
+void JavaRuntime::SetCurrent(JavaRuntime* runtime) {
+    g_runtime.store(runtime);
+}

@@ -41,8 +41,8 @@ int32_t Zogame_GameRank_updateRankInfoNetSync(const char* mode_id, const char* r
 
 /* Crash reports; callable from any thread. */
 void Zogame_ZoCrash_printLog(int32_t priority, const char* text);
-void Zogame_ZoCrash_reportException2(int32_t category, const char* type, const char* msg, const char* traceback,
-                                     int32_t quitProgram);
+void Zogame_ZoCrash_reportException2(int32_t category, const char* type, const char* msg,
+                                     const char* traceback, int32_t quitProgram);
 
 /* libzosdk */
 void Zosdk_showToast(const char* text);

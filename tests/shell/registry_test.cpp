@@ -39,7 +39,7 @@ TEST(Registry, APassRunsTheChainAsItStoodWhenItBegan) {
     engine::Callback self;
     self = [&] {
         calls.push_back("self");
-        mm.UnregisterUpdate(self); // gone from the next pass on
+        mm.UnregisterUpdate(self);  // gone from the next pass on
         mm.UnregisterUpdate(later); // still called in this pass
         mm.RegisterUpdate(late);    // first called in the next pass
     };
@@ -56,7 +56,8 @@ TEST(Registry, OneSecondChainKeepsRegistrationOrder) {
     GameHarness game;
     MainManager& mm = MainManager::Instance();
     std::vector<int> calls;
-    for (int i = 0; i < 3; ++i) mm.RegisterOneSecond([&calls, i] { calls.push_back(i); });
+    for (int i = 0; i < 3; ++i)
+        mm.RegisterOneSecond([&calls, i] { calls.push_back(i); });
     mm.InvokeOneSecond();
     EXPECT_EQ(calls, (std::vector<int>{0, 1, 2}));
 }

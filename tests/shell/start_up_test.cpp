@@ -14,8 +14,8 @@ using testing_support::GameHarness;
 
 TEST(StartUp, FreshInstallWritesTheFirstRunDefaultsOnce) {
     GameHarness game;
-    const nlohmann::json expected = {{"CurLevel", 0},         {"MyBest", 1},           {"MyMoney", 0},
-                                     {"MyParameter1", 0},     {"MyParameter2", 0},     {"BGSoundSwitch", "true"},
+    const nlohmann::json expected = {{"CurLevel", 0},         {"MyBest", 1},       {"MyMoney", 0},
+                                     {"MyParameter1", 0},     {"MyParameter2", 0}, {"BGSoundSwitch", "true"},
                                      {"FMouseSwitch", "true"}};
     EXPECT_EQ(game->Prefs(), expected);
     ASSERT_TRUE(std::filesystem::exists(game.dataDir() / "settings.json")); // saved at the end of the frame

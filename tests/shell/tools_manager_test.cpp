@@ -45,8 +45,8 @@ TEST(ToolsManager, ResourcesLoadOfAMissingPathCreatesNothing) {
 TEST(ToolsManager, ResourcesLoadPlacesTheCopy) {
     GameHarness game;
     engine::Transform* parent = MainManager::Instance().Com->m_tranEffectGroup.get();
-    engine::SceneObject* o = ToolsManager::Instance().ResourcesLoad("Effect/Win", glm::vec3(1, 2, 3),
-                                                                    engine::Transform::FromEuler({0, 90, 0}), parent);
+    engine::SceneObject* o = ToolsManager::Instance().ResourcesLoad(
+        "Effect/Win", glm::vec3(1, 2, 3), engine::Transform::FromEuler({0, 90, 0}), parent);
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(o->parent(), parent->gameObject());
     EXPECT_EQ(o->transform()->position(), glm::vec3(1, 2, 3));

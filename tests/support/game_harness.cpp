@@ -6,9 +6,13 @@ namespace testing_support {
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
-GameHarness::GameHarness(Options options) : options_(options) { Boot(); }
+GameHarness::GameHarness(Options options) : options_(options) {
+    Boot();
+}
 
-GameHarness::~GameHarness() { session_.reset(); }
+GameHarness::~GameHarness() {
+    session_.reset();
+}
 
 void GameHarness::Boot() {
     engine::log().Clear();
@@ -27,6 +31,8 @@ void GameHarness::Relaunch() {
     Boot();
 }
 
-bool GameHarness::LogHas(const std::string& text) const { return engine::log().Contains(text); }
+bool GameHarness::LogHas(const std::string& text) const {
+    return engine::log().Contains(text);
+}
 
 } // namespace testing_support
