@@ -154,8 +154,10 @@ void RoutineScheduler::ResumeTimed() {
         if (!b->gameObject()->activeInHierarchy()) continue;
         const RoutineWait& w = e.handle.promise().wait;
         if (w.kind == RoutineWait::Kind::EndOfFrame || !Ready(w)) continue;
+        // The routine may start others and so move the entries: hold the handle, not the entry.
+        const Routine::Handle h = e.handle;
         ++depth_;
-        e.handle.resume();
+        h.resume();
         --depth_;
         if (entries_[i].handle.done()) entries_[i].cancelled = true;
     }
@@ -168,8 +170,9 @@ void RoutineScheduler::ResumeEndOfFrame() {
         Entry& e = entries_[i];
         if (e.cancelled || !e.owner) continue;
         if (e.handle.promise().wait.kind != RoutineWait::Kind::EndOfFrame) continue;
+        const Routine::Handle h = e.handle;
         ++depth_;
-        e.handle.resume();
+        h.resume();
         --depth_;
         if (entries_[i].handle.done()) entries_[i].cancelled = true;
     }
