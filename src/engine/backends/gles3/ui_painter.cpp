@@ -114,12 +114,16 @@ void UiPainter::Walk(const SceneObject& o) {
         Walk(*o.child(i));
 }
 
+glm::vec4 UiPainter::ColorOf(const Graphic& g) const {
+    glm::vec4 tint = g.color;
+    if (&g == pressed_) tint = glm::vec4(glm::vec3(tint) * kPressedShade, tint.w);
+    return Premultiplied(tint);
+}
+
 void UiPainter::PaintImage(const Image& image) {
     std::optional<Placed> p = PlacementOf(image);
     if (!p) return;
-    glm::vec4 tint = image.color;
-    if (&image == pressed_) tint = glm::vec4(glm::vec3(tint) * kPressedShade, tint.w);
-    const glm::vec4 color = Premultiplied(tint);
+    const glm::vec4 color = ColorOf(image);
     if (color.w <= 0.0f) return;
     const GLuint texture = textures_.Get(image.texture.get());
     if (image.preserveAspect && image.texture && image.texture->width > 0 && image.texture->height > 0) {
@@ -167,9 +171,7 @@ void UiPainter::PaintImage(const Image& image) {
 void UiPainter::PaintRawImage(const RawImage& image) {
     std::optional<Placed> p = PlacementOf(image);
     if (!p) return;
-    glm::vec4 tint = image.color;
-    if (&image == pressed_) tint = glm::vec4(glm::vec3(tint) * kPressedShade, tint.w);
-    const glm::vec4 color = Premultiplied(tint);
+    const glm::vec4 color = ColorOf(image);
     if (color.w <= 0.0f) return;
     EmitPart(batch_, textures_.Get(image.texture.get()), *p, glm::vec2(0.0f), glm::vec2(1.0f), image.uvRect,
              color);
@@ -178,9 +180,7 @@ void UiPainter::PaintRawImage(const RawImage& image) {
 void UiPainter::PaintText(const Text& text) {
     std::optional<Placed> p = PlacementOf(text);
     if (!p || text.text.empty()) return;
-    glm::vec4 tint = text.color;
-    if (&text == pressed_) tint = glm::vec4(glm::vec3(tint) * kPressedShade, tint.w);
-    const glm::vec4 color = Premultiplied(tint);
+    const glm::vec4 color = ColorOf(text);
     if (color.w <= 0.0f) return;
 
     // Laid out at the canvas's scale; a label that is scaled further (a pop) stretches.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/glm.hpp>
 
 namespace engine {
 class SceneObject;
@@ -31,6 +32,8 @@ private:
     void PaintImage(const Image& image);
     void PaintRawImage(const RawImage& image);
     void PaintText(const Text& text);
+    // The graphic's colour, darker while its button is held, premultiplied.
+    glm::vec4 ColorOf(const Graphic& g) const;
 
     UiBatch& batch_;
     TextureCache& textures_;
