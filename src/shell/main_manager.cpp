@@ -7,7 +7,9 @@
 #include "puzzle/mouse_pos_handle.h"
 #include "shell/main_mono.h"
 #include "shell/tools_manager.h"
-#include "ui/panels.h"
+#include "ui/panel_fail.h"
+#include "ui/panel_fail2.h"
+#include "ui/panel_win.h"
 #include "ui/ui_manager.h"
 
 MainManager& MainManager::Instance() {

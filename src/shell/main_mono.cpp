@@ -9,7 +9,7 @@
 #include "shell/game_options.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
-#include "ui/panels.h"
+#include "ui/panel_load.h"
 #include "ui/ui_manager.h"
 #include "wallet/data_manager.h"
 

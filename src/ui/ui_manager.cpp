@@ -4,6 +4,7 @@
 #include "engine/statics.h"
 #include "engine/ui/rect_transform.h"
 #include "shell/main_mono.h"
+#include "ui/panel_main.h"
 
 UIManager& UIManager::Instance() {
     return engine::StaticInstance<UIManager>::Get();
@@ -29,8 +30,47 @@ engine::SceneObject* UIManager::CreatePanel_(const std::string& path, panelLevel
     return go;
 }
 
+std::optional<BoxMoveData> UIManager::Get3DPos(const BoxData3DPtr& type) {
+    PanelMain* panel = GetPanel<PanelMain>();
+    if (!panel) {
+        engine::log().Info("UIManager __Get3DPos PanelMain is not find");
+        return std::nullopt;
+    }
+    return panel->Get3DPos(type);
+}
+
+void UIManager::AddBox(const BoxData3DPtr& data) {
+    PanelMain* panel = GetPanel<PanelMain>();
+    if (!panel) {
+        engine::log().Info("UIManager __AddBox PanelMain is not find");
+        return;
+    }
+    panel->AddBox(data);
+}
+
+void UIManager::PanelMainBoxReset() {
+    if (PanelMain* panel = GetPanel<PanelMain>()) panel->ResetBox();
+}
 void UIManager::ClearBox() {
-    // Reaches the slot bar once the in-level panel can be opened.
+    if (PanelMain* panel = GetPanel<PanelMain>()) panel->ClearBox();
+}
+void UIManager::RefreshLevel() {
+    if (PanelMain* panel = GetPanel<PanelMain>()) panel->RefreshLevel();
+}
+void UIManager::RefreshTipsUser() {
+    if (PanelMain* panel = GetPanel<PanelMain>()) panel->RefreshTipsUser();
+}
+
+std::vector<std::string> UIManager::OpenPanelNames() const {
+    std::vector<std::string> names;
+    for (const std::type_index& key : m_openOrder) {
+        auto it = m_dicPanelList.find(key);
+        if (it == m_dicPanelList.end() || !it->second) continue;
+        const std::string& path = it->second->m_path;
+        const std::size_t slash = path.rfind('/');
+        names.push_back(slash == std::string::npos ? path : path.substr(slash + 1));
+    }
+    return names;
 }
 
 void UIManager::UnloadUnused_() {

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
+#include <vector>
 
 #include "engine/scene_object.h"
 #include "puzzle/box_data_3d.h"
 #include "ui/base_panel.h"
 
-// Opens, finds and closes panels by class, one live instance per class.
+// Opens, finds and closes panels by class, one live instance per class, and reaches the
+// open in-level panel for the puzzle without anyone holding it.
 class UIManager {
 public:
     static UIManager& Instance();
@@ -26,8 +30,16 @@ public:
 
     engine::SceneObject* CreatePanel(const std::string& path, panelLevel level);
 
-    // The in-level panel's clear, when it is open.
+    // Shortcuts to the in-level panel; each does nothing while it is closed.
+    std::optional<BoxMoveData> Get3DPos(const BoxData3DPtr& type);
+    void AddBox(const BoxData3DPtr& data);
+    void PanelMainBoxReset();
     void ClearBox();
+    void RefreshLevel();
+    void RefreshTipsUser();
+
+    // The open panels' class names, in the order they were opened.
+    std::vector<std::string> OpenPanelNames() const;
 
     MainMono* Com = nullptr;
     std::map<std::type_index, std::unique_ptr<BasePanel>> m_dicPanelList;
@@ -39,6 +51,8 @@ private:
     void HidePanel_();
     engine::SceneObject* CreatePanel_(const std::string& path, panelLevel level);
     void UnloadUnused_();
+
+    std::vector<std::type_index> m_openOrder;
 };
 
 template <class T>
@@ -75,6 +89,7 @@ T* UIManager::ShowPanel_(panelLevel level) {
     if (!panel->m_myGo) return nullptr;
     T* raw = panel.get();
     m_dicPanelList[key] = std::move(panel);
+    m_openOrder.push_back(key);
     return raw;
 }
 
@@ -88,5 +103,6 @@ void UIManager::HidePanel_() {
         panel->RemoveAtAll();
     }
     m_dicPanelList.erase(std::type_index(typeid(T)));
+    std::erase(m_openOrder, std::type_index(typeid(T)));
     UnloadUnused_();
 }

@@ -1,12 +1,48 @@
 #pragma once
 
-class MainMono;
+#include <memory>
+#include <string>
+#include <unordered_map>
 
-// The wallet: the skill counters and their change events.
+#include "engine/callback.h"
+
+class MainMono;
+class GoldHandle;
+
+using MyMoneyChange = engine::Delegate<const std::string&>;
+using MyParameter1Change = engine::Delegate<int>;
+using MyParameter2Change = engine::Delegate<int>;
+
+// The wallet: the three skill counters (money for "back", parameter 1 for "find", parameter 2
+// for "disrupt"), the best value, and the listeners told of every change.
 class DataManager {
 public:
     static DataManager& Instance();
-    void Init() {}
+    DataManager();
+    ~DataManager();
+
+    void Init();
+
+    int GetGold() const;
+    int GetParameter1() const;
+    int GetParameter2() const;
+    std::string GetStrGold() const;
+
+    // Earn (n >= 0) or spend (n < 0); a spend that would go below 0 is refused with false.
+    bool IncomeExpensesMoney(int n);
+    bool IncomeExpensesParameter1(int n);
+    bool IncomeExpensesParameter2(int n);
+
+    void RegisterMoneyChange(const MyMoneyChange& handler);
+    void UnregisterMoneyChange(const MyMoneyChange& handler);
+    void RegisterParameter1Change(const MyParameter1Change& handler);
+    void UnregisterParameter1Change(const MyParameter1Change& handler);
+    void RegisterParameter2Change(const MyParameter2Change& handler);
+    void UnregisterParameter2Change(const MyParameter2Change& handler);
+
+    // Money as the counters show it: 1.5K, 0.5M, or the plain number.
+    static std::string CountStringGold(int m);
 
     MainMono* Com = nullptr;
+    std::unique_ptr<GoldHandle> GH;
 };

@@ -5,7 +5,9 @@
 #include "shell/main_manager.h"
 #include "shell/main_mono.h"
 #include "support/game_harness.h"
-#include "ui/panels.h"
+#include "ui/panel_fail.h"
+#include "ui/panel_fail2.h"
+#include "ui/panel_win.h"
 #include "ui/ui_manager.h"
 
 using testing_support::GameHarness;

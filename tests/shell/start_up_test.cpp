@@ -7,7 +7,7 @@
 #include "shell/main_mono.h"
 #include "shell/tools_manager.h"
 #include "support/game_harness.h"
-#include "ui/panels.h"
+#include "ui/panel_load.h"
 #include "ui/ui_manager.h"
 
 using testing_support::GameHarness;
