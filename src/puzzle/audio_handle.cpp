@@ -34,10 +34,10 @@ std::string AudioHandle::MusicPath(int index) {
 }
 
 bool AudioHandle::MusicOn() {
-    return engine::settings().GetString("BGSoundSwitch") == "true";
+    return engine::settings().GetString(kMusicKey) == "true";
 }
 bool AudioHandle::SoundOn() {
-    return engine::settings().GetString("FMouseSwitch") == "true";
+    return engine::settings().GetString(kSoundKey) == "true";
 }
 
 void AudioHandle::Init() {

@@ -13,6 +13,10 @@ class MainMono;
 // Music and sounds under the two switches of the settings panel.
 class AudioHandle {
 public:
+    // Settings keys of the two switches (strings "true" / "false").
+    static constexpr const char* kMusicKey = "BGSoundSwitch";
+    static constexpr const char* kSoundKey = "FMouseSwitch";
+
     void SetCom(MainMono* com) { Com = com; }
     void Init();
 

@@ -1,0 +1,12 @@
+#pragma once
+
+// Settings keys of the level flow (integers).
+namespace level_keys {
+// The level of the run being played: 0 or 1, 2 once both are won.
+inline constexpr const char* kCurLevel = "CurLevel";
+// 1 once the back, find and disrupt skills and the fail panel's revive were used this run.
+inline constexpr const char* kUserTips1 = "UserTips1";
+inline constexpr const char* kUserTips2 = "UserTips2";
+inline constexpr const char* kUserTips3 = "UserTips3";
+inline constexpr const char* kUserTips4 = "UserTips4";
+} // namespace level_keys
