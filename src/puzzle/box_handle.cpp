@@ -1,11 +1,14 @@
 #include "puzzle/box_handle.h"
 
 #include <cmath>
+#include <optional>
 
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
 #include "puzzle/common_handle.h"
 #include "shell/main_manager.h"
+#include "shell/tools_manager.h"
+#include "ui/ui_manager.h"
 
 namespace {
 const glm::vec4 kUncovered(1.0f, 1.0f, 1.0f, 1.0f);
@@ -29,13 +32,6 @@ int BoxHandle::LayerOf(float y) {
 }
 
 void BoxHandle::SetMap(engine::Transform* tran, int level) {
-    SetMap_(tran, level);
-}
-void BoxHandle::RemoveMap() {
-    RemoveMap_();
-}
-
-void BoxHandle::SetMap_(engine::Transform* tran, int level) {
     m_dic = std::make_unique<std::unordered_map<engine::Ref<engine::Transform>, BoxData3DPtr>>();
     m_listBox = std::make_unique<std::vector<BoxData3DPtr>>();
     engine::Transform* group = tran ? tran->Find("Box") : nullptr;
@@ -44,9 +40,18 @@ void BoxHandle::SetMap_(engine::Transform* tran, int level) {
     engine::log().Info("子级长度:" + std::to_string(group->childCount()));
 
     const int n = CommonHandle::LevelData.at(static_cast<std::size_t>(level))[CommonHandle::kGroups] * 3;
+    int taken = 0;
     for (int i = 0; i < group->childCount(); ++i) {
         engine::Transform* child = group->GetChild(i);
-        if (i >= n) {
+        // An item with no height layer could never be covered or cover; the map is at fault.
+        if (taken < n && LayerOf(child->position().y) < 0) {
+            engine::log().Error("map item " + child->gameObject()->path() + " lies at height " +
+                                std::to_string(child->position().y) +
+                                ", outside 0 to under 20; it is left out of the heap");
+            child->gameObject()->SetActive(false);
+            continue;
+        }
+        if (taken >= n) {
             child->gameObject()->SetActive(false);
             continue;
         }
@@ -60,18 +65,150 @@ void BoxHandle::SetMap_(engine::Transform* tran, int level) {
         data->CoveredNum = 0;
         m_dic->emplace(engine::Ref<engine::Transform>(child), data);
         m_listBox->push_back(data);
+        ++taken;
     }
+    if (taken < n)
+        engine::log().Warning("the map has " + std::to_string(taken) + " usable items, the level needs " +
+                              std::to_string(n));
     if (!m_listBox->empty()) CountType_(level);
     LevelCount_();
     m_isRuning = true;
     MainManager::Instance().SetState(GameState::Runtime);
 }
 
-void BoxHandle::RemoveMap_() {
+void BoxHandle::RemoveMap() {
+    // A flight cut short by the level's end never lands; it must not keep the skills locked.
+    if (m_listBox)
+        for (const BoxData3DPtr& item : *m_listBox)
+            if (item->flying) {
+                item->flying = false;
+                --MainManager::Instance().BoxFaying;
+            }
     m_dic.reset();
     m_listBox.reset();
     m_levelData.reset();
     m_isRuning = false;
+}
+
+void BoxHandle::ClickBox(engine::Transform* tran) {
+    if (m_waitTime > 0.0f || MainManager::Instance().State() == GameState::Stop || !m_isRuning) return;
+    m_waitTime = kTapLock;
+    engine::Transform* item = tran ? tran->parent() : nullptr;
+    if (!item || !m_dic) return;
+    auto it = m_dic->find(engine::Ref<engine::Transform>(item));
+    if (it == m_dic->end()) return;
+    const BoxData3DPtr& data = it->second;
+    if (data->CoveredNum <= 0 && data->activity) ComfirmBox_(data);
+}
+
+void BoxHandle::ComfirmBox_(const BoxData3DPtr& data) {
+    std::optional<BoxMoveData> slot = UIManager::Instance().Get3DPos(data);
+    if (!slot) return;
+    data->UIPos = slot->UIPos;
+    data->UIIndex = slot->UIIndex;
+    data->activity = false;
+    PickUpHandle_(*data);
+    MainManager& mm = MainManager::Instance();
+    ++mm.BoxFaying;
+    data->flying = true;
+    engine::Transform* t = data->tran.get();
+    const glm::vec3 to(data->UIPos.x, t ? t->position().y : 0.0f, data->UIPos.z);
+    engine::engine().tweens().Move(t, to, kFlightSeconds).OnComplete([data] {
+        --MainManager::Instance().BoxFaying;
+        data->flying = false;
+        if (engine::Transform* tr = data->tran.get()) tr->gameObject()->SetActive(false);
+        UIManager::Instance().AddBox(data);
+    });
+    ToolsManager::Instance().PlayAudio(2, false, 1);
+}
+
+void BoxHandle::PickUpHandle_(const BoxData3D& data) {
+    if (!data.Cover) return;
+    for (const BoxData3DPtr& below : *data.Cover) {
+        --below->CoveredNum;
+        SetBlack_(*below);
+    }
+}
+
+void BoxHandle::CheckWin() {
+    if (m_listBox)
+        for (const BoxData3DPtr& item : *m_listBox)
+            if (item->activity) return;
+    m_isRuning = false;
+    if (MainManager::Instance().State() == GameState::Runtime) {
+        UIManager::Instance().PanelMainBoxReset();
+        MainManager::Instance().WinHandle();
+    }
+}
+
+void BoxHandle::BoxReturn3D(const BoxData3DPtr& data, const glm::vec3& pos) {
+    engine::Transform* t = data->tran.get();
+    if (!t) return;
+    t->SetPosition(pos);
+    t->gameObject()->SetActive(true);
+    engine::engine().tweens().Move(t, data->OriginPos, kReturnSeconds).OnComplete([this, data] {
+        data->activity = true;
+        // The map may have gone while the item flew back.
+        if (m_listBox) LevelCount_();
+    });
+}
+
+void BoxHandle::BoxDisrupt() {
+    if (!m_listBox) return;
+    std::vector<BoxData3DPtr> active;
+    for (const BoxData3DPtr& item : *m_listBox)
+        if (item->activity) active.push_back(item);
+    const int c = static_cast<int>(active.size());
+    for (int i = 0; i < c; ++i) {
+        // The last position is never drawn as a partner.
+        const int partner = engine::random().Range(0, c - 1);
+        Exchange_(*active[static_cast<std::size_t>(i)], *active[static_cast<std::size_t>(partner)]);
+    }
+    CountBlack_();
+    ToolsManager::Instance().PlayAudio(4, false, 1);
+}
+
+void BoxHandle::Exchange_(BoxData3D& a, BoxData3D& b) {
+    std::swap(a.type, b.type);
+    engine::MeshRenderer* ra = a.render.get();
+    engine::MeshRenderer* rb = b.render.get();
+    if (!ra || !rb) return;
+    std::shared_ptr<engine::Material> ma = ra->material();
+    std::shared_ptr<engine::Material> mb = rb->material();
+    ra->SetMaterial(std::move(mb));
+    rb->SetMaterial(std::move(ma));
+}
+
+void BoxHandle::FindBox(const BoxData3DPtr& box, int index) {
+    if (m_levelData) {
+        // Highest layers first, covered or not.
+        for (int layer = kLayers - 1; layer >= 0 && index > 0; --layer) {
+            const std::vector<BoxData3DPtr>& items = (*m_levelData)[static_cast<std::size_t>(layer)];
+            for (const BoxData3DPtr& item : items) {
+                if (index <= 0) break;
+                if (!item->activity || item->type != box->type) continue;
+                ComfirmBox_(item);
+                --index;
+            }
+        }
+    }
+    ToolsManager::Instance().PlayAudio(9, false, 1);
+}
+
+void BoxHandle::ClearBox(std::vector<BoxType> list) {
+    if (!list.empty() && m_listBox && !m_listBox->empty()) {
+        for (const BoxData3DPtr& item : *m_listBox) {
+            for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
+                if (*entry != item->type || !item->activity) continue;
+                *entry = BoxType::nont;
+                item->activity = false;
+                if (engine::Transform* t = item->tran.get()) t->gameObject()->SetActive(false);
+            }
+        }
+        ToolsManager::Instance().PlayAudio(3, false, 1);
+    }
+    if (m_listBox) LevelCount_();
+    CheckWin();
 }
 
 void BoxHandle::CountType_(int level) {
@@ -98,6 +235,7 @@ void BoxHandle::CountType_(int level) {
 }
 
 void BoxHandle::LevelCount_() {
+    if (!m_listBox) return;
     ClearCover_();
     LevelHandle_();
     CountBlack_();
@@ -122,7 +260,8 @@ void BoxHandle::LevelHandle_() {
         const glm::vec3 p = t->position();
         const int layer = LayerOf(p.y);
         if (layer < 0) {
-            engine::log().Warning("an item of the heap lies outside its height range and is left out");
+            engine::log().Warning("item " + t->gameObject()->path() +
+                                  " lies outside the heap's height range and covers nothing");
             continue;
         }
         layers[static_cast<std::size_t>(layer)].push_back(item);

@@ -14,12 +14,16 @@ class Transform;
 }
 class MainMono;
 
-// The heap of the level being played: its items, their kinds, height layers and covers.
+// BoxHandle: the item field, the heap of the level being played: its items, their kinds,
+// height layers and covers, taps, flights to the bar, and the heap's side of the skills.
 class BoxHandle {
 public:
     static constexpr int kLayers = 50;
     static constexpr float kLayerThickness = 0.4f;
     static constexpr float kCoverReach = 0.77f;
+    static constexpr float kTapLock = 0.2f;
+    static constexpr float kFlightSeconds = 0.3f;
+    static constexpr float kReturnSeconds = 0.5f;
 
     explicit BoxHandle(MainMono* com) : Com(com) {}
     // Registers the per-frame step that counts down the tap lock.
@@ -28,13 +32,12 @@ public:
 
     void SetMap(engine::Transform* tran, int level);
     void RemoveMap();
-    // The rest of the heap's operations arrive with taps and the slot bar.
-    void ClickBox(engine::Transform*) {}
-    void CheckWin() {}
-    void BoxReturn3D(const BoxData3DPtr&, const glm::vec3&) {}
-    void BoxDisrupt() {}
-    void FindBox(const BoxData3DPtr&, int) {}
-    void ClearBox(const std::vector<BoxType>&) {}
+    void ClickBox(engine::Transform* tran);
+    void CheckWin();
+    void BoxReturn3D(const BoxData3DPtr& data, const glm::vec3& pos);
+    void BoxDisrupt();
+    void FindBox(const BoxData3DPtr& box, int index);
+    void ClearBox(std::vector<BoxType> list);
 
     // The height layer of a world height, or -1 when it is outside the heap's range.
     static int LayerOf(float y);
@@ -49,12 +52,13 @@ public:
     float m_waitTime = 0.0f;
 
 private:
-    void SetMap_(engine::Transform* tran, int level);
-    void RemoveMap_();
     void CountType_(int level);
     void LevelCount_();
     void ClearCover_();
     void LevelHandle_();
     void CountBlack_();
+    void ComfirmBox_(const BoxData3DPtr& data);
+    void PickUpHandle_(const BoxData3D& data);
+    static void Exchange_(BoxData3D& a, BoxData3D& b);
     static void SetBlack_(const BoxData3D& data);
 };

@@ -1,17 +1,23 @@
 #pragma once
 
-class MainMono;
+#include <memory>
 
-// The level flow: which level is played, entering, the next one, restarting and leaving.
+class MainMono;
+class SingleLevelHandle;
+
+// CustomsHandle: the level flow: which level is played, entering it, the next one, restarting
+// and leaving.
 class CustomsHandle {
 public:
-    explicit CustomsHandle(MainMono* com) : Com(com) {}
-    void Init() {}
-    // The level flow arrives with the level life cycle; until then a level cannot be entered.
-    void EnterGame() {}
-    void EnterNext() {}
-    void RestartGame() {}
-    void ExitGame() {}
+    explicit CustomsHandle(MainMono* com);
+    ~CustomsHandle();
 
+    void Init();
+    void EnterGame();
+    void EnterNext();
+    void RestartGame();
+    void ExitGame();
+
+    std::unique_ptr<SingleLevelHandle> SLH;
     MainMono* Com = nullptr;
 };

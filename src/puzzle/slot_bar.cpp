@@ -1,24 +1,448 @@
 #include "puzzle/slot_bar.h"
 
+#include "engine/camera.h"
+#include "engine/engine.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
+#include "puzzle/common_handle.h"
+#include "sdk/android_manager.h"
+#include "sdk/zo_game.h"
+#include "shell/main_manager.h"
+#include "shell/tools_manager.h"
+#include "wallet/data_manager.h"
 
-// Interim bar that takes nothing, so that the in-level panel links; the real one replaces it.
+namespace {
+
+constexpr float kSlideIn = 0.1f;   // a landed picture settles into its slot
+constexpr float kSlideLeft = 0.3f; // pictures close up after a triple breaks
+constexpr float kWinCheckAfter = 0.35f;
+constexpr float kMeterPerTriple = 2.0f;
+constexpr float kMeterFull = 16.0f;
+constexpr float kMeterFill = 0.0625f;  // 1 / kMeterFull
+constexpr float kMeterQuiet = 2.0f;    // seconds before the meter drains
+constexpr float kEffectHeight = 30.0f; // above every item; the camera looks straight down
+constexpr float kEffectSeconds = 1.0f;
+
+const char* BreakEffect(BoxType t) {
+    static const char* const kByLetter[] = {"posui-lv",   "posui-lan", "posui-huang",
+                                            "posui-hong", "posui-zi",  "posui-bai"};
+    const int letter = static_cast<int>(t) % 6;
+    return letter >= 0 && letter < 6 ? kByLetter[letter] : "posui-hong";
+}
+
+engine::SceneObject* FindInTree(engine::SceneObject* o, std::string_view name) {
+    if (o->name() == name) return o;
+    for (int i = 0; i < o->childCount(); ++i)
+        if (engine::SceneObject* hit = FindInTree(o->child(i), name)) return hit;
+    return nullptr;
+}
+
+engine::SceneObject* FindInScene(std::string_view name) {
+    for (const auto& root : engine::world().roots())
+        if (engine::SceneObject* hit = FindInTree(root.get(), name)) return hit;
+    return nullptr;
+}
+
+} // namespace
+
 PanelBoxHandle::PanelBoxHandle() = default;
 PanelBoxHandle::~PanelBoxHandle() = default;
-void PanelBoxHandle::Init(engine::Transform*) {}
-std::optional<BoxMoveData> PanelBoxHandle::Get3DPos(const BoxData3DPtr&) {
-    return std::nullopt;
+
+void PanelBoxHandle::Init(engine::Transform* tran) {
+    if (!tran) return;
+    if (engine::Transform* t = tran->Find("BtnClear/Progress"))
+        m_imgProgress = t->gameObject()->GetComponent<engine::Image>();
+    if (engine::Transform* t = tran->Find("BtnClear"))
+        m_animBtnClear = t->gameObject()->GetComponent<engine::Animator>();
+    if (engine::Animator* anim = m_animBtnClear.get()) anim->SetEnabled(false);
+    m_listReturn = std::make_unique<std::vector<BoxData3DPtr>>();
+    m_dicPic = std::make_unique<std::map<BoxType, std::shared_ptr<engine::Texture>>>();
+
+    m_listBox.clear();
+    const float w = static_cast<float>(engine::screen().width);
+    engine::Camera* cam = engine::Camera::main();
+    for (int i = 0; i < kSlots; ++i) {
+        BoxData slot;
+        engine::Transform* anchor = tran->Find("Box/Pos" + std::to_string(i));
+        engine::Transform* pic = tran->Find("BoxPic/Pic" + std::to_string(i));
+        slot.target = anchor;
+        slot.raw = pic ? pic->gameObject()->GetComponent<engine::Image>() : nullptr;
+        if (pic) ToolsManager::Instance().SwitchObj(pic->gameObject(), false);
+        if (anchor && cam) {
+            // The layout is made for a 1080-wide screen whose bar is centred at the bottom.
+            const glm::vec3 local = anchor->localPosition();
+            const glm::vec3 screen(local.x * w / 1080.0f + w * 0.5f, local.y * w / 1080.0f, 0.0f);
+            slot.pos3D = cam->ScreenToWorldPoint(screen);
+        }
+        m_listBox.push_back(slot);
+    }
+    MainManager::Instance().RegisterUpdate(engine::Callback::Of<&PanelBoxHandle::Update_>(this));
+
+    if (engine::SceneObject* kuang = FindInScene("Kuang")) {
+        engine::Transform* t = kuang->transform();
+        glm::vec3 p = t->position();
+        p.z = m_listBox[0].pos3D.z - 0.2f;
+        t->SetPosition(p);
+        glm::vec3 s = t->localScale();
+        s.x = m_listBox[0].pos3D.x * 0.26125f;
+        t->SetLocalScale(s);
+    }
 }
-void PanelBoxHandle::AddBox(const BoxData3DPtr&) {}
-void PanelBoxHandle::ResetBox() {}
-void PanelBoxHandle::ReturnBox() {}
-void PanelBoxHandle::FindBox() {}
-void PanelBoxHandle::TryBoxClear() {}
-void PanelBoxHandle::BoxClear() {}
-bool PanelBoxHandle::CanSkills() const {
+
+void PanelBoxHandle::Update_() {
+    if (m_boHasClear) return;
+    const float dt = engine::time().deltaTime;
+    if (m_floatWaitTime > 0.0f) {
+        m_floatWaitTime -= dt;
+    } else if (m_ClearProgress > 0.0f) {
+        m_ClearProgress -= dt;
+        SetMeter_(m_ClearProgress);
+    }
+}
+
+bool PanelBoxHandle::Full_() const {
+    for (const BoxData& slot : m_listBox)
+        if (slot.type == BoxType::nont) return false;
+    return true;
+}
+
+std::optional<BoxMoveData> PanelBoxHandle::Get3DPos(const BoxData3DPtr& item) {
+    if (m_listBox.empty() || Full_()) return std::nullopt;
+    int last = -1;
+    for (int i = 0; i < kSlots; ++i)
+        if (m_listBox[static_cast<std::size_t>(i)].type == item->type) last = i;
+    BoxMoveData answer;
+    if (last < 0) {
+        int empty = 0;
+        while (m_listBox[static_cast<std::size_t>(empty)].type != BoxType::nont)
+            ++empty;
+        m_listBox[static_cast<std::size_t>(empty)].type = item->type;
+        answer = {m_listBox[static_cast<std::size_t>(empty)].pos3D, empty};
+    } else {
+        // The item goes right after its kind; everything behind moves one slot to the right.
+        const int at = last + 1;
+        for (int i = kSlots - 1; i > at; --i)
+            m_listBox[static_cast<std::size_t>(i)].type = m_listBox[static_cast<std::size_t>(i - 1)].type;
+        m_listBox[static_cast<std::size_t>(at)].type = item->type;
+        answer = {m_listBox[static_cast<std::size_t>(at)].pos3D, at};
+    }
+    ThreeSame2WaitType_();
+    return answer;
+}
+
+void PanelBoxHandle::ThreeSame2WaitType_() {
+    int i = 0;
+    while (i < kSlots && m_listBox[static_cast<std::size_t>(i)].type != BoxType::nont) {
+        const BoxType kind = m_listBox[static_cast<std::size_t>(i)].type;
+        int end = i;
+        while (end < kSlots && m_listBox[static_cast<std::size_t>(end)].type == kind)
+            ++end;
+        if (end - i >= 3) {
+            // A run that is already waiting keeps its waiting kind; either way the walk stops.
+            for (int k = i; k < i + 3; ++k)
+                m_listBox[static_cast<std::size_t>(k)].type = WaitTypeOf(kind);
+            return;
+        }
+        i = end;
+    }
+}
+
+void PanelBoxHandle::AddBox(const BoxData3DPtr& data) {
+    if (m_listBox.empty()) return;
+    const int own = std::clamp(data->UIIndex, 0, kSlots - 1);
+    int empty = -1;
+    for (int i = 0; i < own; ++i)
+        if (m_listBox[static_cast<std::size_t>(i)].type == BoxType::nont) empty = i;
+    if (empty >= 0) {
+        // The bar closed up while the item flew.
+        ShowPicture_(empty, data->type, own, kSlideIn);
+    } else {
+        for (int p = kSlots - 1; p >= 0; --p) {
+            if (p > own)
+                ShowPicture_(p, m_listBox[static_cast<std::size_t>(p)].type, p - 1, kSlideIn);
+            else if (p == own)
+                ShowPicture_(p, data->type, p, 0.0f);
+        }
+    }
+    Eliminate2_();
+    CheckThreeMySelf_(data->type);
+    if (Full_() && MainManager::Instance().State() == GameState::Runtime && !HasThreeInARow_())
+        MainManager::Instance().FailHandle();
+    if (m_listReturn) m_listReturn->push_back(data);
+    TypeCount_();
+}
+
+bool PanelBoxHandle::HasThreeInARow_() const {
+    for (int i = 0; i + 2 < kSlots; ++i) {
+        const BoxType k = m_listBox[static_cast<std::size_t>(i)].type;
+        if (k != BoxType::nont && m_listBox[static_cast<std::size_t>(i + 1)].type == k &&
+            m_listBox[static_cast<std::size_t>(i + 2)].type == k)
+            return true;
+    }
     return false;
 }
-void PanelBoxHandle::ShowLog() const {}
-void PanelBoxHandle::TestFunc() {}
-void PanelBoxHandle::RemoveAtAll() {}
+
+void PanelBoxHandle::Eliminate2_() {
+    int first = -1;
+    for (int i = 0; i < kSlots && first < 0; ++i)
+        if (IsWaitType(m_listBox[static_cast<std::size_t>(i)].type)) first = i;
+    if (first >= 0) {
+        for (int i = first; i < kSlots; ++i) {
+            BoxData& slot = m_listBox[static_cast<std::size_t>(i)];
+            if (IsWaitType(slot.type)) ShowBreak_(i, slot.type);
+            ShiftFrom_(i, i + 3);
+        }
+        ToolsManager::Instance().PlayAudio(7, false, 1);
+        AddMeter_();
+        TypeCount_();
+    }
+    ToolsManager::Instance().DelayCall(kWinCheckAfter, [this] {
+        MainManager::Instance().CheckWin();
+        TypeCount_();
+    });
+}
+
+void PanelBoxHandle::CheckThreeMySelf_(BoxType kind) {
+    int found = 0;
+    for (int i = 0; i < kSlots; ++i) {
+        if (m_listBox[static_cast<std::size_t>(i)].type != kind) continue;
+        if (++found == 3) {
+            Eliminate_(i - 2);
+            return;
+        }
+    }
+}
+
+void PanelBoxHandle::Eliminate_(int start) {
+    // The three of a kind lie side by side, so they are the three slots from `start`.
+    for (int i = start; i < kSlots; ++i) {
+        if (i < start + 3) ShowBreak_(i, m_listBox[static_cast<std::size_t>(i)].type);
+        ShiftFrom_(i, i + 3);
+        ToolsManager::Instance().PlayAudio(7, false, 1);
+    }
+    AddMeter_();
+    ToolsManager::Instance().DelayCall(kWinCheckAfter, [] { MainManager::Instance().CheckWin(); });
+}
+
+void PanelBoxHandle::ShiftFrom_(int i, int from) {
+    const BoxType kind = from < kSlots ? m_listBox[static_cast<std::size_t>(from)].type : BoxType::nont;
+    m_listBox[static_cast<std::size_t>(i)].type = kind;
+    ShowPicture_(i, kind, from < kSlots ? from : i, kSlideLeft);
+}
+
+void PanelBoxHandle::ShowPicture_(int slot, BoxType kind, int startAt, float seconds) {
+    BoxData& s = m_listBox[static_cast<std::size_t>(slot)];
+    engine::Image* raw = s.raw.get();
+    if (!raw) return;
+    raw->texture = Picture_(kind);
+    ToolsManager::Instance().SwitchObj(raw->gameObject(), kind != BoxType::nont);
+    engine::Transform* t = raw->transform();
+    engine::Transform* from = m_listBox[static_cast<std::size_t>(startAt)].target.get();
+    engine::Transform* to = s.target.get();
+    if (!from || !to) return;
+    // A new slide replaces one still running, so a picture never drifts between two targets.
+    engine::engine().tweens().Kill(t);
+    t->SetPosition(from->position());
+    if (seconds > 0.0f && startAt != slot)
+        engine::engine().tweens().Move(t, to->position(), seconds);
+    else
+        t->SetPosition(to->position());
+}
+
+void PanelBoxHandle::ShowBreak_(int slot, BoxType kind) {
+    ToolsManager::Instance().ShowEffect(BreakEffect(kind), EffectPos_(slot), glm::vec3(0.0f), kEffectSeconds,
+                                        nullptr, {});
+}
+
+glm::vec3 PanelBoxHandle::EffectPos_(int slot) const {
+    glm::vec3 p = m_listBox[static_cast<std::size_t>(slot)].pos3D;
+    p.y = kEffectHeight;
+    return p;
+}
+
+std::shared_ptr<engine::Texture> PanelBoxHandle::Picture_(BoxType kind) {
+    if (kind == BoxType::nont || !m_dicPic) return nullptr;
+    auto it = m_dicPic->find(kind);
+    if (it == m_dicPic->end())
+        it = m_dicPic
+                 ->emplace(kind, ToolsManager::Instance().ResourcesLoadTexture("BoxPic/" + BoxTypeName(kind)))
+                 .first;
+    return it->second;
+}
+
+void PanelBoxHandle::RawShowSwitch_(const BoxData& slot) {
+    // A waiting slot keeps its visibility: its item may still be on the way.
+    if (IsWaitType(slot.type) || !slot.raw) return;
+    ToolsManager::Instance().SwitchObj(slot.raw->gameObject(), slot.type != BoxType::nont);
+}
+
+void PanelBoxHandle::TypeCount_() {
+    for (BoxData& slot : m_listBox) {
+        if (engine::Image* raw = slot.raw.get()) raw->texture = Picture_(slot.type);
+        RawShowSwitch_(slot);
+    }
+}
+
+void PanelBoxHandle::AddMeter_() {
+    m_ClearProgress += kMeterPerTriple;
+    m_floatWaitTime = kMeterQuiet;
+    SetMeter_(m_ClearProgress);
+    if (m_ClearProgress >= kMeterFull) {
+        m_boHasClear = true;
+        if (engine::Animator* anim = m_animBtnClear.get()) anim->SetEnabled(true);
+    }
+}
+
+void PanelBoxHandle::SetMeter_(float value) {
+    if (engine::Image* img = m_imgProgress.get()) img->SetFillAmount(value * kMeterFill);
+}
+
+std::optional<std::pair<BoxData3DPtr, int>> PanelBoxHandle::LatestInBar_() const {
+    if (!m_listReturn) return std::nullopt;
+    for (auto it = m_listReturn->rbegin(); it != m_listReturn->rend(); ++it)
+        for (int slot = kSlots - 1; slot >= 0; --slot)
+            if (m_listBox[static_cast<std::size_t>(slot)].type == (*it)->type)
+                return std::make_pair(*it, slot);
+    return std::nullopt;
+}
+
+void PanelBoxHandle::ReturnBox() {
+    auto match = LatestInBar_();
+    if (!match) {
+        ToolsManager::Instance().PlayAudio(8, false, 1);
+        return;
+    }
+    if (!DataManager::Instance().IncomeExpensesMoney(-1)) {
+        ZoGame::OpenAd([] { DataManager::Instance().IncomeExpensesMoney(1); });
+        return;
+    }
+    const auto [item, slot] = *match;
+    ReturnHnadle_(item, slot);
+    std::erase(*m_listReturn, item);
+}
+
+void PanelBoxHandle::ReturnHnadle_(const BoxData3DPtr& item, int start) {
+    for (int i = start; i < kSlots; ++i)
+        m_listBox[static_cast<std::size_t>(i)].type =
+            i + 1 < kSlots ? m_listBox[static_cast<std::size_t>(i + 1)].type : BoxType::nont;
+    for (int i = 0; i < kSlots; ++i)
+        ShowPicture_(i, m_listBox[static_cast<std::size_t>(i)].type, i, 0.0f);
+    TypeCount_();
+    MainManager::Instance().BoxReturn3D(item, m_listBox[static_cast<std::size_t>(start)].pos3D);
+    ToolsManager::Instance().PlayAudio(1, false, 1);
+}
+
+void PanelBoxHandle::FindBox() {
+    auto match = LatestInBar_();
+    if (!match) {
+        ToolsManager::Instance().PlayAudio(8, false, 1);
+        return;
+    }
+    if (!DataManager::Instance().IncomeExpensesParameter1(-1)) {
+        ZoGame::OpenAd([] { DataManager::Instance().IncomeExpensesParameter1(1); });
+        return;
+    }
+    const BoxData3DPtr& item = match->first;
+    int inBar = 0;
+    for (const BoxData& slot : m_listBox)
+        if (slot.type == item->type) ++inBar;
+    const int wanted = 3 - inBar;
+    if (wanted == 1 || wanted == 2)
+        MainManager::Instance().FindBox(item, wanted);
+    else
+        engine::log().Info("数量不对");
+}
+
+void PanelBoxHandle::TryBoxClear() {
+    SetMeter_(0.0f);
+    m_boHasClear = false;
+    m_floatWaitTime = 0.0f;
+    m_ClearProgress = 0.0f;
+    if (engine::Animator* anim = m_animBtnClear.get()) anim->SetEnabled(false);
+    BoxClear();
+}
+
+void PanelBoxHandle::BoxClear() {
+    if (m_listBox.empty() || m_listBox[0].type == BoxType::nont) {
+        engine::log().Info("无须清理");
+        return;
+    }
+    // What the heap must give up so that every run in the bar becomes a triple.
+    std::vector<BoxType> list;
+    int i = 0;
+    while (i < kSlots && m_listBox[static_cast<std::size_t>(i)].type != BoxType::nont) {
+        const BoxType kind = m_listBox[static_cast<std::size_t>(i)].type;
+        int end = i;
+        while (end < kSlots && m_listBox[static_cast<std::size_t>(end)].type == kind)
+            ++end;
+        if (end - i == 1)
+            list.insert(list.end(), 2, kind);
+        else if (end - i == 2)
+            list.push_back(kind);
+        else
+            engine::log().Info("意外数值");
+        i = end;
+    }
+    for (int k = i; k < kSlots; ++k)
+        if (m_listBox[static_cast<std::size_t>(k)].type != BoxType::nont) {
+            engine::log().Info("都不符合");
+            break;
+        }
+    GoClear3D_(std::move(list));
+}
+
+void PanelBoxHandle::GoClear3D_(std::vector<BoxType> list) {
+    if (list.empty()) engine::log().Info("不需要清理");
+    ToolsManager& tools = ToolsManager::Instance();
+    const glm::vec3 p = tools.GetCameraPos();
+    const glm::vec3 shake(0.1f, 0.0f, 0.0f);
+    tools.SetMandatoryCamera(p + shake);
+    tools.DelayCall(0.03f, [p, shake] { ToolsManager::Instance().SetMandatoryCamera(p - shake); });
+    tools.DelayCall(0.05f, [p] { ToolsManager::Instance().SetMandatoryCamera(p); });
+
+    const glm::vec3 lower(0.0f, 0.0f, 1.0f);
+    tools.ShowEffect("leidian", EffectPos_(0) - lower, glm::vec3(0.0f), kEffectSeconds, nullptr, {});
+    const glm::vec3 at6 = EffectPos_(6) - lower;
+    const glm::vec3 at3 = EffectPos_(3) - lower;
+    tools.DelayCall(0.2f, [at6] {
+        ToolsManager::Instance().ShowEffect("leidian", at6, glm::vec3(0.0f), kEffectSeconds, nullptr, {});
+    });
+    tools.DelayCall(0.4f, [at3] {
+        ToolsManager::Instance().ShowEffect("leidian", at3, glm::vec3(0.0f), kEffectSeconds, nullptr, {});
+    });
+    for (int i = 0; i < kSlots; ++i)
+        if (m_listBox[static_cast<std::size_t>(i)].type != BoxType::nont)
+            ShowBreak_(i, m_listBox[static_cast<std::size_t>(i)].type);
+    ResetBox();
+    MainManager::Instance().ClearBox(std::move(list));
+}
+
+void PanelBoxHandle::ResetBox() {
+    for (BoxData& slot : m_listBox) {
+        slot.type = BoxType::nont;
+        if (engine::Image* raw = slot.raw.get()) {
+            raw->texture = nullptr;
+            ToolsManager::Instance().SwitchObj(raw->gameObject(), false);
+        }
+    }
+    RemoveAtAll();
+}
+
+bool PanelBoxHandle::CanSkills() const {
+    return !m_listBox.empty() && m_listBox[0].type != BoxType::nont;
+}
+
+void PanelBoxHandle::ShowLog() const {
+    for (std::size_t i = 0; i < m_listBox.size(); ++i)
+        engine::log().Info("索引:" + std::to_string(i) + "   类型" + BoxTypeName(m_listBox[i].type));
+}
+
+void PanelBoxHandle::TestFunc() {
+    engine::log().Info("整理");
+    TypeCount_();
+}
+
+void PanelBoxHandle::RemoveAtAll() {
+    m_listReturn = std::make_unique<std::vector<BoxData3DPtr>>();
+    MainManager::Instance().UnregisterUpdate(engine::Callback::Of<&PanelBoxHandle::Update_>(this));
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -51,6 +52,8 @@ public:
     void ShowLog() const;
     void TestFunc();
     void RemoveAtAll();
+    // The per-frame step: the clear meter drains after a quiet spell.
+    void Update_();
 
     std::vector<BoxData> m_listBox;
     std::unique_ptr<std::vector<BoxData3DPtr>> m_listReturn;
@@ -60,4 +63,26 @@ public:
     float m_floatWaitTime = 0.0f;
     float m_ClearProgress = 0.0f;
     std::unique_ptr<std::map<BoxType, std::shared_ptr<engine::Texture>>> m_dicPic;
+
+private:
+    bool Full_() const;
+    bool HasThreeInARow_() const;
+    void ThreeSame2WaitType_();
+    void Eliminate2_();
+    void CheckThreeMySelf_(BoxType kind);
+    void Eliminate_(int start);
+    // Slot i takes the kind of slot `from` (empty beyond the bar), its picture sliding in.
+    void ShiftFrom_(int i, int from);
+    void ShowPicture_(int slot, BoxType kind, int startAt, float seconds);
+    void ShowBreak_(int slot, BoxType kind);
+    glm::vec3 EffectPos_(int slot) const;
+    std::shared_ptr<engine::Texture> Picture_(BoxType kind);
+    void RawShowSwitch_(const BoxData& slot);
+    void TypeCount_();
+    void AddMeter_();
+    void SetMeter_(float value);
+    // The latest landed item whose kind is still in the bar, and the rightmost slot holding it.
+    std::optional<std::pair<BoxData3DPtr, int>> LatestInBar_() const;
+    void ReturnHnadle_(const BoxData3DPtr& item, int start);
+    void GoClear3D_(std::vector<BoxType> list);
 };

@@ -100,14 +100,18 @@ TEST_P(MapLayout, EveryItemIsATileWithACollider) {
     EXPECT_EQ(root_->name(), GetParam().root);
     for (int i = 0; i < box_->childCount(); ++i) {
         SCOPED_TRACE(box_->child(i)->name());
+        const float y = box_->child(i)->transform()->localPosition().y;
+        EXPECT_TRUE(y >= 0.0f && y < 20.0f) << "height " << y;
         engine::SceneObject* tile = box_->child(i)->FindChild("box:box_0");
         ASSERT_NE(tile, nullptr);
         auto* renderer = tile->GetComponent<engine::MeshRenderer>();
         ASSERT_NE(renderer, nullptr);
         EXPECT_EQ(renderer->mesh, "box");
         EXPECT_EQ(tile->transform()->localScale(), glm::vec3(0.95f, 0.35f, 0.95f));
-        engine::SceneObject* collider = tile->FindChild("collider");
+        // A tap takes the collider's parent as the item.
+        engine::SceneObject* collider = box_->child(i)->FindChild("collider");
         ASSERT_NE(collider, nullptr);
+        EXPECT_EQ(collider->transform()->localScale(), glm::vec3(0.95f, 0.35f, 0.95f));
         EXPECT_EQ(collider->layer(), 8);
         auto* box = collider->GetComponent<engine::BoxCollider>();
         ASSERT_NE(box, nullptr);

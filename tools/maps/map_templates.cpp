@@ -9,19 +9,20 @@ constexpr int kItemColliderLayer = 8;
 
 nlohmann::ordered_json ItemTemplate() {
     using nlohmann::ordered_json;
-    // The collider is a unit box in the tile's scaled space, so it is exactly the tile.
+    // A tap hits the collider and takes its parent as the item, so the collider sits right under
+    // the item, scaled like the tile so that it is exactly the tile.
     ordered_json collider = {
         {"name", "collider"},
         {"layer", kItemColliderLayer},
+        {"scale", {0.95, 0.35, 0.95}},
         {"components", ordered_json::array({{{"type", "BoxCollider"}, {"size", {1, 1, 1}}}})}};
     // The game swaps the material for the kind it deals onto the item.
     ordered_json tile = {
         {"name", "box:box_0"},
         {"scale", {0.95, 0.35, 0.95}},
         {"components",
-         ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", "box"}, {"material", "Materials/A1"}}})},
-        {"children", ordered_json::array({collider})}};
-    return {{"name", "item"}, {"children", ordered_json::array({tile})}};
+         ordered_json::array({{{"type", "MeshRenderer"}, {"mesh", "box"}, {"material", "Materials/A1"}}})}};
+    return {{"name", "item"}, {"children", ordered_json::array({tile, collider})}};
 }
 
 nlohmann::ordered_json MapTemplate(const std::string& name, const std::vector<Spot>& heap) {
