@@ -11,10 +11,6 @@ UIManager& UIManager::Instance() {
 }
 
 engine::SceneObject* UIManager::CreatePanel(const std::string& path, panelLevel level) {
-    return CreatePanel_(path, level);
-}
-
-engine::SceneObject* UIManager::CreatePanel_(const std::string& path, panelLevel level) {
     auto t = engine::resources().Load<engine::Template>(path);
     engine::Transform* canvas = Com ? Com->m_tranCanvas.get() : nullptr;
     if (!t || !canvas) {

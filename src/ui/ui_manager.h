@@ -45,25 +45,10 @@ public:
     std::map<std::type_index, std::unique_ptr<BasePanel>> m_dicPanelList;
 
 private:
-    template <class T>
-    T* ShowPanel_(panelLevel level);
-    template <class T>
-    void HidePanel_();
-    engine::SceneObject* CreatePanel_(const std::string& path, panelLevel level);
     void UnloadUnused_();
 
     std::vector<std::type_index> m_openOrder;
 };
-
-template <class T>
-T* UIManager::ShowPanel(panelLevel level) {
-    return ShowPanel_<T>(level);
-}
-
-template <class T>
-void UIManager::HidePanel() {
-    HidePanel_<T>();
-}
 
 template <class T>
 T* UIManager::GetPanel() const {
@@ -72,7 +57,7 @@ T* UIManager::GetPanel() const {
 }
 
 template <class T>
-T* UIManager::ShowPanel_(panelLevel level) {
+T* UIManager::ShowPanel(panelLevel level) {
     const std::type_index key(typeid(T));
     if (auto it = m_dicPanelList.find(key); it != m_dicPanelList.end()) {
         BasePanel* panel = it->second.get();
@@ -94,7 +79,7 @@ T* UIManager::ShowPanel_(panelLevel level) {
 }
 
 template <class T>
-void UIManager::HidePanel_() {
+void UIManager::HidePanel() {
     auto it = m_dicPanelList.find(std::type_index(typeid(T)));
     if (it == m_dicPanelList.end()) return;
     // The panel stays findable until its clean-up has run.
