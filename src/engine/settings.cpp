@@ -1,85 +1,70 @@
 #include "engine/settings.h"
 
-#include <chrono>
-#include <cstdio>
-#include <fcntl.h>
-#include <fstream>
+#include <climits>
+#include <cstdint>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <unistd.h>
 
 namespace engine {
 
-bool ReadFile(const std::filesystem::path& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return !in.bad();
+namespace {
+// A whole number past the int range would read wrapped around; it counts as another type.
+bool FitsInt(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
+    const auto n = v.get<std::int64_t>();
+    return n >= INT_MIN && n <= INT_MAX;
 }
-
-bool WriteFileAtomic(const std::filesystem::path& file, const std::string& text, std::string* error) {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (error) *error = "cannot write " + tmp.string();
-        return false;
-    }
-    const char* p = text.data();
-    std::size_t left = text.size();
-    bool ok = true;
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
-        std::filesystem::remove(tmp, ec);
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
-    return true;
-}
+} // namespace
 
 bool Settings::Load(const std::filesystem::path& file, std::string* error) {
     file_ = file;
     values_.clear();
+    otherKinds_.clear();
     dirty_ = false;
     std::string text;
     if (!std::filesystem::exists(file) || !ReadFile(file, text)) return true;
     nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object()) {
         // Keep the unreadable file for the player; start from an empty store.
-        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
-        std::filesystem::path aside = file;
-        aside += ".broken-" + std::to_string(stamp);
-        std::error_code ec;
-        std::filesystem::rename(file, aside, ec);
-        if (error)
+        std::string why;
+        std::filesystem::path aside = KeepFileAside(file, Aside::Move, &why);
+        if (aside.empty()) {
+            // Saving would overwrite the only copy: keep this run's changes in memory only.
+            file_.clear();
+            if (error)
+                *error = "settings file " + file.string() + " is not valid JSON and " + why +
+                         "; changes of this run will not be saved";
+        } else if (error) {
             *error = "settings file " + file.string() + " is not valid JSON; kept as " + aside.string();
+        }
         return false;
     }
     for (auto& [key, v] : j.items()) {
-        if (v.is_number_integer())
+        if (v.is_number_integer() && FitsInt(v))
             values_[key] = v.get<int>();
         else if (v.is_number_float())
             values_[key] = v.get<float>();
         else if (v.is_string())
             values_[key] = v.get<std::string>();
+        else
+            otherKinds_.insert(key);
     }
     return true;
+}
+
+Settings::Kind Settings::KindOf(const std::string& key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return otherKinds_.count(key) ? Kind::Other : Kind::Absent;
+    if (std::holds_alternative<int>(it->second)) return Kind::Int;
+    if (std::holds_alternative<float>(it->second)) return Kind::Float;
+    return Kind::String;
+}
+
+std::filesystem::path Settings::KeepCopyAside(std::string* error) const {
+    if (file_.empty() || !std::filesystem::exists(file_)) {
+        if (error) *error = "there is no settings file to keep";
+        return {};
+    }
+    return KeepFileAside(file_, Aside::Copy, error);
 }
 
 int Settings::GetInt(const std::string& key, int fallback) const {
@@ -104,6 +89,7 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
 }
 
 void Settings::Put(const std::string& key, Value v) {
+    otherKinds_.erase(key);
     auto it = values_.find(key);
     if (it != values_.end() && it->second == v) return;
     values_[key] = std::move(v);
@@ -121,10 +107,12 @@ void Settings::SetString(const std::string& key, const std::string& value) {
 }
 
 void Settings::DeleteKey(const std::string& key) {
+    otherKinds_.erase(key);
     if (values_.erase(key)) dirty_ = true;
 }
 
 void Settings::DeleteAll() {
+    otherKinds_.clear();
     if (!values_.empty()) dirty_ = true;
     values_.clear();
 }

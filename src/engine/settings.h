@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <variant>
+
+#include "engine/file_io.h"
 
 namespace engine {
 
@@ -25,6 +28,9 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
+    // Other: the file held the key with a type the store does not keep (true, null, [..]).
+    enum class Kind { Absent, Int, Float, String, Other };
+    Kind KindOf(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
     const std::map<std::string, Value>& values() const { return values_; }
@@ -34,6 +40,10 @@ public:
     bool SaveIfDirty(std::string* error = nullptr);
     bool Save(std::string* error = nullptr);
 
+    // Keeps a copy of the file as it is now (<name>.broken-<time>) for a value that the
+    // caller cannot use; the store and its file stay as they are. Empty path on failure.
+    std::filesystem::path KeepCopyAside(std::string* error = nullptr) const;
+
     static std::string ToJson(const std::map<std::string, Value>& values);
 
 private:
@@ -41,13 +51,8 @@ private:
 
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
+    std::set<std::string> otherKinds_;
     bool dirty_ = false;
 };
-
-// Writes `text` to `file` through a temporary file in the same folder: flush, then rename,
-// so a crash leaves either the old content or the new, never half of it.
-bool WriteFileAtomic(const std::filesystem::path& file, const std::string& text,
-                     std::string* error = nullptr);
-bool ReadFile(const std::filesystem::path& file, std::string& text);
 
 } // namespace engine

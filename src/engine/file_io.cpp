@@ -1,0 +1,75 @@
+#include "engine/file_io.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace engine {
+
+bool ReadFile(const std::filesystem::path& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return !in.bad();
+}
+
+bool WriteFileAtomic(const std::filesystem::path& file, const std::string& text, std::string* error) {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error) *error = "cannot write " + tmp.string();
+        return false;
+    }
+    const char* p = text.data();
+    std::size_t left = text.size();
+    bool ok = true;
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+        std::filesystem::remove(tmp, ec);
+        if (error) *error = "cannot write " + file.string();
+        return false;
+    }
+    return true;
+}
+
+std::filesystem::path KeepFileAside(const std::filesystem::path& file, Aside how, std::string* error) {
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    const std::string base = file.string() + ".broken-" + std::to_string(stamp);
+    std::filesystem::path aside = base;
+    std::error_code ec;
+    // Two damaged files in one second must not overwrite each other.
+    for (int n = 2; std::filesystem::exists(aside, ec); ++n)
+        aside = base + "-" + std::to_string(n);
+    if (how == Aside::Move)
+        std::filesystem::rename(file, aside, ec);
+    else
+        std::filesystem::copy_file(file, aside, ec);
+    if (ec) {
+        if (error)
+            *error = "cannot keep " + file.string() + " aside as " + aside.string() + ": " + ec.message();
+        return {};
+    }
+    return aside;
+}
+
+} // namespace engine
