@@ -12,6 +12,8 @@
 #include "ui/panel_load.h"
 #include "ui/ui_manager.h"
 #include "wallet/data_manager.h"
+#include "wallet/first_run.h"
+#include "wallet/hb_data_manager.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ void MainMono::Configure(const nlohmann::json& j, const engine::PathResolver& pa
 }
 
 void MainMono::Start() {
-    if (engine::settings().GetInt("MyBest") <= 0) InitShopData_();
+    if (NeedsFirstRunDefaults()) InitShopData_();
     CreateAudio();
     engine::time().targetFrameRate = 60;
 
@@ -48,6 +50,9 @@ void MainMono::Start() {
 
     DataManager::Instance().Com = this;
     DataManager::Instance().Init();
+    // The loading scene's refresh of the saved reward state, once per launch, until that
+    // scene runs it itself.
+    HB_DataManager::Instance().LaunchRefresh();
 
     UIManager::Instance().SetComponent(this);
     UIManager::Instance().Init();
@@ -58,14 +63,7 @@ void MainMono::Start() {
 }
 
 void MainMono::InitShopData_() {
-    engine::Settings& s = engine::settings();
-    s.SetInt("CurLevel", 0);
-    s.SetInt("MyBest", 1);
-    s.SetInt("MyMoney", 0);
-    s.SetInt("MyParameter1", 0);
-    s.SetInt("MyParameter2", 0);
-    s.SetString("BGSoundSwitch", "true");
-    s.SetString("FMouseSwitch", "true");
+    WriteFirstRunDefaults();
 }
 
 void MainMono::CreateAudio() {

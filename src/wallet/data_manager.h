@@ -45,4 +45,18 @@ public:
 
     MainMono* Com = nullptr;
     std::unique_ptr<GoldHandle> GH;
+
+private:
+    // A listener, keyed by its identity, to the delegate registered in the multicast list.
+    template <class... Args>
+    using ListenerMap = std::unordered_map<engine::Delegate<Args...>, engine::Delegate<Args...>,
+                                           engine::DelegateHash<Args...>>;
+
+    // Made by Init; until then registrations are refused.
+    engine::Event<const std::string&> m_MyMoneyChangeEvent;
+    std::unique_ptr<ListenerMap<const std::string&>> m_dicMoneyChange;
+    engine::Event<int> m_MyParameter1ChangeEvent;
+    std::unique_ptr<ListenerMap<int>> m_dicParameter1Change;
+    engine::Event<int> m_MyParameter2ChangeEvent;
+    std::unique_ptr<ListenerMap<int>> m_dicParameter2Change;
 };

@@ -1,10 +1,110 @@
 #include "wallet/hb_data_manager.h"
 
-// Interim: the record keeps its defaults until the saved state is read and written.
-void HB_DataManager::Init() {}
-void HB_DataManager::SaveByJson() {}
-bool HB_DataManager::isTheOtherDay() const {
-    return data.year == 0;
+#include <cmath>
+#include <filesystem>
+
+#include "engine/calendar.h"
+#include "engine/engine.h"
+#include "engine/file_io.h"
+#include "engine/log.h"
+#include "wallet/hb_json_format.h"
+
+namespace {
+
+// Two decimals, halves to the even neighbour (the default rounding mode).
+double Round2(double v) {
+    return std::nearbyint(v * 100.0) / 100.0;
 }
-void HB_DataManager::SaveTime() {}
-void HB_DataManager::LaunchRefresh() {}
+
+double DrawReal(double min, double max) {
+    return Round2(engine::random().RangeDouble(min, max));
+}
+
+// Both ends included.
+int DrawInt(int min, int max) {
+    return engine::random().Range(min, max + 1);
+}
+
+} // namespace
+
+void HB_DataManager::Init() {
+    const std::filesystem::path folder = engine::engine().config().dataDir;
+    if (folder.empty()) {
+        // No data folder (a bare engine): the record lives in memory only.
+        writable_ = false;
+        return;
+    }
+    defaultJsonPath = folder.string() + "/HB_Data_1.0.json";
+    engine::log().Info(defaultJsonPath);
+
+    std::error_code ec;
+    if (!std::filesystem::exists(defaultJsonPath, ec)) {
+        data = HB_JsonData{};
+        SaveByJson();
+        return;
+    }
+    std::string text;
+    std::string why = "it cannot be read";
+    if (engine::ReadFile(defaultJsonPath, text)) {
+        const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+        if (j.is_discarded())
+            why = "it is not valid JSON";
+        else if (hb_json_format::FromJson(j, data, unknownMembers_, &why))
+            return;
+    }
+    // A damaged file is kept for the player, never overwritten; play goes on from the defaults.
+    data = HB_JsonData{};
+    std::string error;
+    const std::filesystem::path aside = engine::KeepFileAside(defaultJsonPath, engine::Aside::Move, &error);
+    if (aside.empty()) {
+        writable_ = false;
+        engine::log().Error("reward state file " + defaultJsonPath + ": " + why + " and " + error +
+                            "; this run starts from the defaults and will not save it");
+        return;
+    }
+    engine::log().Warning("reward state file " + defaultJsonPath + ": " + why + "; kept as " +
+                          aside.string() + ", starting from the defaults");
+    SaveByJson();
+}
+
+void HB_DataManager::SaveByJson() {
+    if (!writable_) return;
+    nlohmann::ordered_json j = hb_json_format::ToJson(data);
+    for (const auto& [name, value] : unknownMembers_.items())
+        j[name] = value;
+    std::string error;
+    if (!engine::WriteFileAtomic(defaultJsonPath, j.dump(2) + "\n", &error)) engine::log().Error(error);
+}
+
+bool HB_DataManager::isTheOtherDay() const {
+    const engine::LocalDate today = engine::Today();
+    return data.year == 0 || data.year != today.year || data.month != today.month || data.day != today.day;
+}
+
+void HB_DataManager::SaveTime() {
+    const engine::LocalDate today = engine::Today();
+    data.year = today.year;
+    data.month = today.month;
+    data.day = today.day;
+    SaveByJson();
+}
+
+void HB_DataManager::LaunchRefresh() {
+    data.isOpenRedPacket = true;
+    if (isTheOtherDay()) {
+        data.HistoricalReturn += data.yesterdayIncome;
+        data.yesterdayIncome = DrawReal(1500, 3000);
+        data.todayDividends = DrawReal(200, 250);
+        data.yesterdayDividends = DrawReal(30, 50);
+        data.allCount = DrawInt(50, 70);
+        data.todayOutPut = DrawInt(30, 50);
+        data.todayToBeOutput = DrawInt(70, 119);
+        SaveTime();
+    } else {
+        data.todayDividends += DrawReal(1, 3);
+    }
+    if (data.userID == 0) data.userID = DrawInt(300000, 599999);
+    data.openHBCount = 0;
+    data.removeCount = 0;
+    SaveByJson();
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/singleton.h"
 
 // The saved reward state: one record kept in HB_Data_1.0.json in the data folder. Members are
@@ -63,4 +65,10 @@ public:
 
     HB_JsonData data;
     std::string defaultJsonPath;
+
+private:
+    // Members of a newer file that this record does not know; written back after its own.
+    nlohmann::ordered_json unknownMembers_ = nlohmann::ordered_json::object();
+    // False when a damaged file could not be kept aside: it is then never overwritten.
+    bool writable_ = true;
 };
