@@ -18,7 +18,7 @@ bool FitsInt(const nlohmann::json& v) {
 bool Settings::Load(const std::filesystem::path& file, std::string* error) {
     file_ = file;
     values_.clear();
-    otherKinds_.clear();
+    others_.clear();
     dirty_ = false;
     std::string text;
     if (!std::filesystem::exists(file) || !ReadFile(file, text)) return true;
@@ -46,14 +46,14 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
         else if (v.is_string())
             values_[key] = v.get<std::string>();
         else
-            otherKinds_.insert(key);
+            others_[key] = v.dump();
     }
     return true;
 }
 
 Settings::Kind Settings::KindOf(const std::string& key) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return otherKinds_.count(key) ? Kind::Other : Kind::Absent;
+    if (it == values_.end()) return others_.count(key) ? Kind::Other : Kind::Absent;
     if (std::holds_alternative<int>(it->second)) return Kind::Int;
     if (std::holds_alternative<float>(it->second)) return Kind::Float;
     return Kind::String;
@@ -89,7 +89,7 @@ std::string Settings::GetString(const std::string& key, const std::string& fallb
 }
 
 void Settings::Put(const std::string& key, Value v) {
-    otherKinds_.erase(key);
+    others_.erase(key);
     auto it = values_.find(key);
     if (it != values_.end() && it->second == v) return;
     values_[key] = std::move(v);
@@ -107,14 +107,14 @@ void Settings::SetString(const std::string& key, const std::string& value) {
 }
 
 void Settings::DeleteKey(const std::string& key) {
-    otherKinds_.erase(key);
-    if (values_.erase(key)) dirty_ = true;
+    const bool other = others_.erase(key) != 0;
+    if (values_.erase(key) || other) dirty_ = true;
 }
 
 void Settings::DeleteAll() {
-    otherKinds_.clear();
-    if (!values_.empty()) dirty_ = true;
+    if (!values_.empty() || !others_.empty()) dirty_ = true;
     values_.clear();
+    others_.clear();
 }
 
 std::string Settings::ToJson(const std::map<std::string, Value>& values) {
@@ -129,7 +129,14 @@ bool Settings::Save(std::string* error) {
         dirty_ = false;
         return true;
     }
-    if (!WriteFileAtomic(file_, ToJson(values_), error)) return false;
+    std::string text = ToJson(values_);
+    if (!others_.empty()) {
+        nlohmann::json j = nlohmann::json::parse(text);
+        for (const auto& [key, raw] : others_)
+            j[key] = nlohmann::json::parse(raw);
+        text = j.dump(2) + "\n";
+    }
+    if (!WriteFileAtomic(file_, text, error)) return false;
     dirty_ = false;
     return true;
 }

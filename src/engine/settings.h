@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <variant>
 
@@ -28,7 +27,8 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
     bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
-    // Other: the file held the key with a type the store does not keep (true, null, [..]).
+    // Other: the file holds the key with a type the store does not read (true, null, [..]);
+    // such a value is written back as it was until the key is set or deleted.
     enum class Kind { Absent, Int, Float, String, Other };
     Kind KindOf(const std::string& key) const;
     void DeleteKey(const std::string& key);
@@ -51,7 +51,7 @@ private:
 
     std::filesystem::path file_;
     std::map<std::string, Value> values_;
-    std::set<std::string> otherKinds_;
+    std::map<std::string, std::string> others_; // key -> its JSON text
     bool dirty_ = false;
 };
 
