@@ -86,6 +86,15 @@ nlohmann::json ControlServer::Handle(const std::string& line, bool& quit) {
         const bool ok = name == "click" ? session_.Click(path, &error) : session_.Tap(path, &error);
         return ok ? clock() : Error(error);
     }
+    if (name == "screenshot") {
+        const std::string file = Text(cmd, "file");
+        std::string error;
+        if (file.empty()) return Error("\"file\" must name a PNG file to write");
+        if (!session_.Screenshot(file, &error)) return Error(error);
+        nlohmann::json answer = clock();
+        answer["file"] = file;
+        return answer;
+    }
     if (name == "prefs") return {{"prefs", session_.Prefs()}};
     if (name == "tree") {
         const std::string path = Text(cmd, "path");
@@ -110,7 +119,8 @@ nlohmann::json ControlServer::Handle(const std::string& line, bool& quit) {
 void ControlServer::Serve(std::istream& in, std::ostream& out) {
     std::string line;
     bool quit = false;
-    while (!quit && std::getline(in, line)) {
+    // Once the game has quit (its window closed, say) there is nothing left to drive.
+    while (!quit && !session_.engine().quitRequested() && std::getline(in, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         nlohmann::json answer;
         try {

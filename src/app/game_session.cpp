@@ -60,7 +60,8 @@ std::filesystem::path SdkLibraryFolder() {
     return candidates.empty() ? std::filesystem::path() : candidates.front().parent_path();
 }
 
-GameSession::GameSession(const SessionConfig& config, engine::Backend* window) : backend_(config.step) {
+GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
+    : backend_(config.step), window_(window) {
     engine::EngineConfig ec;
     ec.dataDir = config.dataDir;
     ec.assetDir = config.assetDir.empty() ? DefaultAssetFolder() : config.assetDir;
@@ -95,8 +96,23 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Step(long long frames) {
-    for (long long i = 0; i < frames && !engine_->quitRequested(); ++i)
+    for (long long i = 0; i < frames && !engine_->quitRequested(); ++i) {
+        if (window_) {
+            engine::Input dropped;
+            if (!window_->PollEvents(dropped)) {
+                engine_->Quit();
+                break;
+            }
+            if (i + 1 == frames) window_->KeepNextFrame();
+        }
         engine_->Frame(backend_.NextDelta());
+    }
+}
+
+bool GameSession::Screenshot(const std::filesystem::path& file, std::string* error) {
+    if (window_) return window_->SaveKeptFrame(file, error);
+    if (error) *error = "there is no window to take a picture of: the game runs headless";
+    return false;
 }
 
 void GameSession::Seconds(double seconds) {

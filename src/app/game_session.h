@@ -26,8 +26,9 @@ struct SessionConfig {
     std::optional<std::string> adsMode;
 };
 
-// One run of the game on the headless back end: the engine, the main scene, and the ways a
-// test, a bot or the control protocol drive it and look inside.
+// One run of the game, stepped on a virtual clock: the engine, the main scene, and the ways a
+// test, a bot or the control protocol drive it and look inside. Given a window, every step is
+// drawn there too.
 class GameSession {
 public:
     // `window` draws and sounds from the start, so sources that play as the scene loads use
@@ -41,6 +42,8 @@ public:
     engine::Engine& engine() { return *engine_; }
     engine::HeadlessBackend& backend() { return backend_; }
 
+    // With a window, the player's own input there is dropped, so a script replays exactly;
+    // closing the window quits the game.
     void Step(long long frames = 1);
     // Runs enough frames for `seconds` of game time to pass.
     void Seconds(double seconds);
@@ -54,12 +57,16 @@ public:
     // Presses and releases where the main camera shows a world object (two frames).
     bool Tap(const std::string& path, std::string* error = nullptr);
 
+    // Writes the last frame drawn in the window as a PNG file.
+    bool Screenshot(const std::filesystem::path& file, std::string* error = nullptr);
+
     nlohmann::json Prefs() const;
     nlohmann::json Tree(const std::string& path) const;
     nlohmann::json Log(std::uint64_t since) const;
 
 private:
     engine::HeadlessBackend backend_;
+    engine::Backend* window_ = nullptr;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<DesktopHost> host_;
     bool booted_ = false;

@@ -30,6 +30,8 @@ int RunWindow(const Options& o, SessionConfig config) {
     const long long frames = !o.screenshot.empty() && o.frames < 0 ? 30 : o.frames;
     window.screenshot = o.screenshot;
     window.screenshotFrame = frames;
+    // Driven by commands, each stepped frame shows, and the screenshot command has a picture.
+    window.drawEveryFrame = o.control;
 
     std::string error;
     // Declared before the session, so it outlives the engine that plays sound through it.
@@ -48,6 +50,11 @@ int RunWindow(const Options& o, SessionConfig config) {
         return 1;
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
+    if (o.control) {
+        ControlServer(session).Serve(std::cin, std::cout);
+        session.engine().Shutdown();
+        return 0;
+    }
     engine::RunLoop(session.engine(), *backend, frames);
     if (!o.screenshot.empty() && !backend->screenshotWritten()) {
         std::cerr << "tripleheap: the screenshot " << o.screenshot << " was not written"

@@ -35,7 +35,8 @@ std::string UsageText() {
            "  --headless          run without a window or sound, on a virtual clock\n"
            "  --step S            headless: seconds of game time per frame (default 1/60)\n"
            "  --frames N          stop after N frames\n"
-           "  --control           headless: read JSON commands on stdin, answer on stdout\n"
+           "  --control           read JSON commands on stdin, answer on stdout; time moves only\n"
+           "                      when a command steps it (in the window too)\n"
            "  --seed N            seed of the random source, to replay a run (default: clock)\n"
            "  --data-dir DIR      where settings and saved state live\n"
            "                      (default: $XDG_DATA_HOME/tripleheap or ~/.local/share/tripleheap)\n"
@@ -149,8 +150,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             return std::nullopt;
         }
     }
-    if (o.control && !o.headless) {
-        error = "--control needs --headless";
+    if (o.control && !o.screenshot.empty()) {
+        error = "--screenshot runs on its own; under --control send {\"cmd\":\"screenshot\",\"file\":...}";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.headless) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace engine {
@@ -24,6 +25,11 @@ public:
     virtual void WaitForNextFrame(int targetFrameRate) = 0;
     // The sound output; never null.
     virtual AudioDevice& audio() = 0;
+
+    // For tools that look at the picture: keep the pixels of the next frame drawn, then write
+    // them as a PNG. A back end that draws nothing keeps nothing and says so.
+    virtual void KeepNextFrame() {}
+    virtual bool SaveKeptFrame(const std::filesystem::path& file, std::string* error);
 };
 
 // Asks the run loop to stop at the end of its frame; safe to call from a signal handler.

@@ -123,6 +123,11 @@ bool Engine::LoadScene(const std::string& name) {
     return true;
 }
 
+bool Backend::SaveKeptFrame(const std::filesystem::path&, std::string* error) {
+    if (error) *error = std::string("the ") + name() + " back end draws no picture to save";
+    return false;
+}
+
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 } // namespace

@@ -60,6 +60,17 @@ TEST(Control, ABadLineGetsAnErrorAndTheGameGoesOn) {
     EXPECT_TRUE(Ask(server, R"({"cmd":"step"})")["ok"]);
 }
 
+TEST(Control, AHeadlessGameHasNoScreenshotToTake) {
+    GameHarness game;
+    ControlServer server(game.session());
+    Ask(server, R"({"cmd":"step"})");
+    const nlohmann::json answer = Ask(server, R"({"cmd":"screenshot","file":"out.png"})");
+    ASSERT_TRUE(answer.contains("error"));
+    EXPECT_NE(answer["error"].get<std::string>().find("no window"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("out.png"));
+    EXPECT_TRUE(Ask(server, R"({"cmd":"screenshot"})").contains("error"));
+}
+
 TEST(Control, ServeAnswersEachLineAndStopsAtQuit) {
     GameHarness game;
     ControlServer server(game.session());

@@ -34,11 +34,21 @@ TEST(Options, ReadsTheFlags) {
 
 TEST(Options, BadFlagsAreRefusedWithAReason) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--bogus"},         {"--frames"},         {"--frames", "ten"},
-        {"--frames", "-1"},  {"--step", "0"},      {"--step", "nan"},
-        {"--seed", "x"},     {"--screen", "100"},  {"--screen", "0x0"},
-        {"--ads", "maybe"},  {"--channel", "a b"}, {"--channel", "../x"},
-        {"--view-map", "0"}, {"--control"},        {"--headless", "--screenshot", "a.png"},
+        {"--bogus"},
+        {"--frames"},
+        {"--frames", "ten"},
+        {"--frames", "-1"},
+        {"--step", "0"},
+        {"--step", "nan"},
+        {"--seed", "x"},
+        {"--screen", "100"},
+        {"--screen", "0x0"},
+        {"--ads", "maybe"},
+        {"--channel", "a b"},
+        {"--channel", "../x"},
+        {"--view-map", "0"},
+        {"--control", "--screenshot", "a.png"},
+        {"--headless", "--screenshot", "a.png"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -3,16 +3,11 @@
 // different colour families come out in different colours.
 //
 // Usage: map_view_screenshot <tripleheap executable> <asset folder> <work folder>
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "app/game_session.h"
@@ -20,8 +15,11 @@
 #include "engine/camera.h"
 #include "engine/statics.h"
 #include "puzzle/box_handle.h"
+#include "screenshot/picture.h"
 #include "sdk/native_library.h"
 #include "shell/main_manager.h"
+
+using namespace screenshot;
 
 namespace {
 
@@ -34,67 +32,6 @@ void Check(bool ok, const std::string& what) {
         ++failures;
     }
 }
-
-int Run(const std::vector<std::string>& args) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        std::perror(argv[0]);
-        std::_Exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Rgb {
-    float r, g, b;
-    float Distance(const Rgb& o) const {
-        return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b));
-    }
-};
-
-class Picture {
-public:
-    explicit Picture(const std::filesystem::path& file) {
-        SDL_Surface* raw = IMG_Load(file.c_str());
-        if (raw) {
-            surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() {
-        if (surface_) SDL_FreeSurface(surface_);
-    }
-    bool ok() const { return surface_ != nullptr; }
-    int width() const { return surface_->w; }
-    int height() const { return surface_->h; }
-    // x, y in screen pixels with the origin at the bottom left, like the engine.
-    Rgb At(int x, int y) const {
-        const int row = height() - 1 - y;
-        const auto* p = static_cast<const Uint8*>(surface_->pixels) + row * surface_->pitch + x * 4;
-        return Rgb{float(p[0]), float(p[1]), float(p[2])};
-    }
-    // The mean colour of a small square, so one anti-aliased pixel cannot decide.
-    Rgb Mean(int x, int y, int half) const {
-        Rgb sum{0, 0, 0};
-        int n = 0;
-        for (int dy = -half; dy <= half; ++dy)
-            for (int dx = -half; dx <= half; ++dx) {
-                const Rgb c = At(std::clamp(x + dx, 0, width() - 1), std::clamp(y + dy, 0, height() - 1));
-                sum = Rgb{sum.r + c.r, sum.g + c.g, sum.b + c.b};
-                ++n;
-            }
-        return Rgb{sum.r / float(n), sum.g / float(n), sum.b / float(n)};
-    }
-
-private:
-    SDL_Surface* surface_ = nullptr;
-};
 
 struct Item {
     glm::vec2 screen;

@@ -209,10 +209,12 @@ double SdlBackend::NextDelta() {
 void SdlBackend::Render(Engine& engine) {
     ++frames_;
     const bool shoot = !options_.screenshot.empty() && frames_ == options_.screenshotFrame;
-    if (renderer_->Draw(engine, target_, redraw_ || shoot)) {
+    if (shoot) keepNext_ = true;
+    if (renderer_->Draw(engine, target_, redraw_ || keepNext_ || options_.drawEveryFrame)) {
         redraw_ = false;
         ++framesDrawn_;
-        if (shoot) WriteScreenshot();
+        if (keepNext_) KeepFrame();
+        if (shoot) screenshotWritten_ = SaveKeptFrame(options_.screenshot, &screenshotError_);
         SDL_GL_SwapWindow(window_);
     } else {
         // Nothing moved: the window still shows this very picture.
@@ -220,24 +222,31 @@ void SdlBackend::Render(Engine& engine) {
     }
 }
 
-void SdlBackend::WriteScreenshot() {
-    std::vector<std::uint8_t> rgba;
+void SdlBackend::KeepFrame() {
+    keepNext_ = false;
     const Viewport& v = target_.viewport;
-    if (!renderer_->ReadPixels(v, rgba)) {
-        screenshotError_ = "the frame could not be read back";
+    if (!renderer_->ReadPixels(v, kept_)) {
+        kept_.clear();
+        keptError_ = "the frame could not be read back";
         return;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(rgba.data(), v.width, v.height, 32, v.width * 4,
-                                                        SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        screenshotError_ = SDL_GetError();
-        return;
-    }
-    if (IMG_SavePNG(s, options_.screenshot.string().c_str()) == 0)
-        screenshotWritten_ = true;
-    else
-        screenshotError_ = IMG_GetError();
+    keptWidth_ = v.width;
+    keptHeight_ = v.height;
+    keptError_.clear();
+}
+
+bool SdlBackend::SaveKeptFrame(const std::filesystem::path& file, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (kept_.empty()) return fail(keptError_.empty() ? "no frame has been drawn yet" : keptError_);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(kept_.data(), keptWidth_, keptHeight_, 32,
+                                                        keptWidth_ * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return fail(SDL_GetError());
+    const bool ok = IMG_SavePNG(s, file.string().c_str()) == 0;
     SDL_FreeSurface(s);
+    return ok ? true : fail("cannot write " + file.string() + ": " + IMG_GetError());
 }
 
 void SdlBackend::WaitForNextFrame(int targetFrameRate) {

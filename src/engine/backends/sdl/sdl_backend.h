@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/backend.h"
 #include "engine/backends/renderer.h"
@@ -23,6 +24,8 @@ struct SdlOptions {
     // Writes frame `screenshotFrame` (counted from 1) to this PNG file.
     std::filesystem::path screenshot;
     long long screenshotFrame = 30;
+    // Draws a frame even when nothing changed, so a tool stepping the game sees each one.
+    bool drawEveryFrame = false;
 };
 
 // The desktop platform: a portrait window that keeps the game's reference aspect with
@@ -42,6 +45,8 @@ public:
     void Render(Engine& engine) override;
     void WaitForNextFrame(int targetFrameRate) override;
     AudioDevice& audio() override { return *audio_; }
+    void KeepNextFrame() override { keepNext_ = true; }
+    bool SaveKeptFrame(const std::filesystem::path& file, std::string* error) override;
 
     // The part of the window the game shows in, in drawable pixels.
     const Viewport& viewport() const { return target_.viewport; }
@@ -59,7 +64,8 @@ private:
     void UpdateGeometry();
     // Tells the engine the viewport's size, which is the game's screen.
     void ApplyScreen() const;
-    void WriteScreenshot();
+    // Reads the frame just drawn back into `kept_`.
+    void KeepFrame();
 
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
@@ -76,6 +82,11 @@ private:
     long long framesKept_ = 0;
     bool screenshotWritten_ = false;
     std::string screenshotError_;
+    bool keepNext_ = false;
+    std::vector<std::uint8_t> kept_; // RGBA rows, top row first
+    int keptWidth_ = 0;
+    int keptHeight_ = 0;
+    std::string keptError_;
     std::chrono::steady_clock::time_point lastFrame_{};
     std::chrono::steady_clock::time_point nextFrame_{};
 };

@@ -1,0 +1,84 @@
+#pragma once
+
+// What the window tests share: running the game in a child process and reading its PNGs.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace screenshot {
+
+// Runs a program and waits for it; its exit code, or -1. Its stdin and stdout can be files.
+inline int Run(const std::vector<std::string>& args, const std::filesystem::path& in = {},
+               const std::filesystem::path& out = {}) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        if (!in.empty() && !std::freopen(in.c_str(), "r", stdin)) std::_Exit(126);
+        if (!out.empty() && !std::freopen(out.c_str(), "w", stdout)) std::_Exit(126);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execvp(argv[0], argv.data());
+        std::perror(argv[0]);
+        std::_Exit(127);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Rgb {
+    float r, g, b;
+    float Distance(const Rgb& o) const {
+        return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b));
+    }
+};
+
+class Picture {
+public:
+    explicit Picture(const std::filesystem::path& file) {
+        SDL_Surface* raw = IMG_Load(file.c_str());
+        if (raw) {
+            surface_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (surface_) SDL_FreeSurface(surface_);
+    }
+    bool ok() const { return surface_ != nullptr; }
+    int width() const { return surface_->w; }
+    int height() const { return surface_->h; }
+    // x, y in screen pixels with the origin at the bottom left, like the engine.
+    Rgb At(int x, int y) const {
+        const int row = height() - 1 - y;
+        const auto* p = static_cast<const Uint8*>(surface_->pixels) + row * surface_->pitch + x * 4;
+        return Rgb{float(p[0]), float(p[1]), float(p[2])};
+    }
+    // The mean colour of a small square, so one anti-aliased pixel cannot decide.
+    Rgb Mean(int x, int y, int half) const {
+        Rgb sum{0, 0, 0};
+        int n = 0;
+        for (int dy = -half; dy <= half; ++dy)
+            for (int dx = -half; dx <= half; ++dx) {
+                const Rgb c = At(std::clamp(x + dx, 0, width() - 1), std::clamp(y + dy, 0, height() - 1));
+                sum = Rgb{sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                ++n;
+            }
+        return Rgb{sum.r / float(n), sum.g / float(n), sum.b / float(n)};
+    }
+
+private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+} // namespace screenshot
