@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/behaviour.h"
-#include "sdk/java_object.h"
+#include "sdk/boundary/java_object.h"
 
 // The one scene object through which the game reaches the Java SDK on the current activity.
 // Without the activity every call logs "!!!AndroidManager AUM is null" and yields its default; an

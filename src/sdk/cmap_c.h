@@ -1,8 +1,8 @@
 #pragma once
 
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/sdk_binding.h"
 #include "sdk/zo_utils.h"
-#include "sdk/zogame_abi.h"
 
 // The library's string-to-string map: made, filled, passed to one call and freed right after.
 struct CMap_c {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "sdk/java_object.h"
+#include "sdk/boundary/java_object.h"
 
 // The rewarded-video listener handed to the Java SDK: its "CallBack"(text) reaches `callback`.
 class ListenerAdapter : public JavaProxy {

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/sdk_binding.h"
 #include "sdk/zo_utils.h"
-#include "sdk/zogame_abi.h"
 
 // Starts the device SDK: the main-thread hand-over, the library itself and crash capture. Runs
 // once at start-up, before any other SDK call.

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/sdk_binding.h"
 #include "sdk/zo_utils.h"
-#include "sdk/zogame_abi.h"
 
 struct ZoAds_c {
     static inline constinit const NativeEntry<decltype(&::Zogame_Ads_loadExpressAd)> Zogame_Ads_loadExpressAd{

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/sdk_binding.h"
 #include "sdk/zo_utils.h"
-#include "sdk/zogame_abi.h"
 
 enum class LogPriority : std::int32_t {
     Log = 0,

@@ -4,9 +4,9 @@
 #include <functional>
 #include <string>
 
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/sdk_binding.h"
 #include "sdk/zo_utils.h"
-#include "sdk/zogame_abi.h"
 
 struct ZoGames_c {
     static inline constinit const NativeEntry<decltype(&::Zogame_Games_getPrjectId)> Zogame_Games_getPrjectId{

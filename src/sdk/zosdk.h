@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/sdk_binding.h"
 #include "sdk/zo_utils.h"
-#include "sdk/zogame_abi.h"
 
 struct Zosdk_c {
     static inline constinit const NativeEntry<decltype(&::Zosdk_showToast)> Zosdk_showToast{

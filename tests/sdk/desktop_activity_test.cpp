@@ -7,9 +7,9 @@
 #include "engine/settings.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/host/desktop_host.h"
 #include "sdk/host/host_texts.h"
-#include "sdk/zogame_abi.h"
 #include "support/game_harness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/settings.h"
-#include "sdk/zogame_abi.h"
+#include "sdk/boundary/zogame_abi.h"
 #include "support/temp_dir.h"
 
 namespace {

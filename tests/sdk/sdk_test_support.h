@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sdk/java_object.h"
+#include "sdk/boundary/java_object.h"
 #include "support/temp_dir.h"
 
 namespace sdk_test {

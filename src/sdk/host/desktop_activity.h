@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "sdk/boundary/java_object.h"
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/host/activity_settings.h"
 #include "sdk/host/host_inbox.h"
-#include "sdk/java_object.h"
-#include "sdk/zogame_abi.h"
 
 namespace sdk_host {
 class SdkOverlay;

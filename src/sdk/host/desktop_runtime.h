@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "sdk/java_object.h"
+#include "sdk/boundary/java_object.h"
 
 // The Java runtime of the desktop build: UnityPlayer.currentActivity is the desktop activity,
 // and no other static field exists.

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "sdk/java_object.h"
+#include "sdk/boundary/java_object.h"
 
 namespace sdk_host {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "sdk/zogame_abi.h"
+#include "sdk/boundary/zogame_abi.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <vector>
 
-#include "sdk/zogame_abi.h"
+#include "sdk/boundary/zogame_abi.h"
 
 namespace zohost {
 

@@ -2,12 +2,12 @@
 // game through a C boundary.
 #include <exception>
 
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/host/host_export.h"
 #include "sdk/host/zogame/configure.h"
 #include "sdk/host/zogame/file_io.h"
 #include "sdk/host/zogame/library.h"
 #include "sdk/host/zogame/string_map.h"
-#include "sdk/zogame_abi.h"
 
 using zohost::library;
 using zohost::Str;

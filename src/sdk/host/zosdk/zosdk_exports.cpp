@@ -3,8 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "sdk/boundary/zogame_abi.h"
 #include "sdk/host/host_export.h"
-#include "sdk/zogame_abi.h"
 
 namespace {
 std::atomic<Zogame_Host_ToastPresenter> g_presenter{nullptr};

@@ -1,4 +1,4 @@
-#include "sdk/java_object.h"
+#include "sdk/boundary/java_object.h"
 
 #include <atomic>
 
