@@ -4,6 +4,9 @@
 namespace level_keys {
 // The level of the run being played: 0 or 1, 2 once both are won.
 inline constexpr const char* kCurLevel = "CurLevel";
+// The day of the month (1 to 31) on which the last run was started; on another day the next
+// start begins a fresh run at level 0.
+inline constexpr const char* kToDay = "ToDay";
 // 1 once the back, find and disrupt skills and the fail panel's revive were used this run.
 inline constexpr const char* kUserTips1 = "UserTips1";
 inline constexpr const char* kUserTips2 = "UserTips2";

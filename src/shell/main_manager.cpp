@@ -4,6 +4,7 @@
 #include "engine/statics.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/customs_handle.h"
+#include "puzzle/level_keys.h"
 #include "puzzle/mouse_pos_handle.h"
 #include "shell/main_mono.h"
 #include "shell/tools_manager.h"
@@ -157,7 +158,7 @@ void MainManager::WinHandle_() {
 void MainManager::FailHandle_() {
     SetState(GameState::Stop);
     ToolsManager::Instance().DelayCall(1.0f, [] {
-        if (engine::settings().GetInt("UserTips4") != 0)
+        if (engine::settings().GetInt(level_keys::kUserTips4) != 0)
             UIManager::Instance().ShowPanel<PanelFail2>(panelLevel::Normal);
         else
             UIManager::Instance().ShowPanel<PanelFail>(panelLevel::Normal);

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/json_util.h"
 #include "engine/resources.h"
+#include "puzzle/level_keys.h"
 #include "shell/game_options.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
@@ -14,6 +15,7 @@
 #include "wallet/data_manager.h"
 #include "wallet/first_run.h"
 #include "wallet/hb_data_manager.h"
+#include "wallet/wallet_keys.h"
 
 namespace {
 
@@ -86,12 +88,13 @@ void MainMono::CheckDeveloperKeys() {
     const engine::Input& in = engine::input();
     engine::Settings& s = engine::settings();
     if (in.GetKeyDown("Q")) {
-        s.SetInt("CurLevel", 0);
-        s.SetInt("MyMoney", 10);
-        s.SetInt("MyParameter1", 10);
-        s.SetInt("MyParameter2", 10);
+        s.SetInt(level_keys::kCurLevel, 0);
+        s.SetInt(wallet_keys::kMyMoney, 10);
+        s.SetInt(wallet_keys::kMyParameter1, 10);
+        s.SetInt(wallet_keys::kMyParameter2, 10);
     }
-    if (in.GetKeyDown("W")) s.SetInt("ToDay", 32); // no date has day 32, so the next check sees a new day
+    if (in.GetKeyDown("W"))
+        s.SetInt(level_keys::kToDay, 32); // no date has day 32, so the next check sees a new day
     if (in.GetKey("E")) UIManager::Instance().ClearBox();
 }
 
