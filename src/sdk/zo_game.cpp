@@ -69,7 +69,7 @@ AndroidManager* ZoGame::AdManager() {
     return m;
 }
 
-void ZoGame::OpenAd_(Action action) {
+void ZoGame::OpenAd(Action action) {
     AndroidManager* m = AdManager();
     if (!m) return;
     auto call = std::make_shared<AdRewardCall>();
@@ -77,7 +77,7 @@ void ZoGame::OpenAd_(Action action) {
     m->OpenAd([call](const std::string& t) { call->OnAnswer(t); });
 }
 
-void ZoGame::ShowAd_(const std::string& key, Action successBack, const std::string& defv) {
+void ZoGame::ShowAd(const std::string& key, Action successBack, const std::string& defv) {
     const std::string conf = ObtainGameControlConf(key, defv);
     auto pay = [&] {
         if (successBack) successBack();
@@ -113,63 +113,63 @@ void ZoGame::ShowAd_(const std::string& key, Action successBack, const std::stri
         pay();
 }
 
-void ZoGame::OpenAdBanner_() {
+void ZoGame::OpenAdBanner() {
     if (AndroidManager* m = AdManager()) m->OpenAdBanner();
 }
 
-void ZoGame::OpenAdNativeBanner_(std::int32_t percentHeight) {
+void ZoGame::OpenAdNativeBanner(std::int32_t percentHeight) {
     if (AndroidManager* m = AdManager()) m->OpenAdNativeBanner(percentHeight);
 }
 
-void ZoGame::OpenAdInters_() {
+void ZoGame::OpenAdInters() {
     if (AndroidManager* m = AdManager()) m->OpenAdInters();
 }
 
-void ZoGame::OpenAdNativeInters_() {
+void ZoGame::OpenAdNativeInters() {
     if (AndroidManager* m = AdManager()) m->OpenAdNativeInters();
 }
 
-void ZoGame::OpenAdExpress_(std::int32_t percentTop, std::int32_t percentLeft, std::int32_t percentWidth,
-                            std::int32_t percentHeight, Action) {
+void ZoGame::OpenAdExpress(std::int32_t percentTop, std::int32_t percentLeft, std::int32_t percentWidth,
+                           std::int32_t percentHeight, Action) {
     if (AndroidManager* m = AdManager())
         m->OpenAdExpress(percentTop, percentLeft, percentWidth, percentHeight);
 }
 
-void ZoGame::ShowToast_(const std::string& msg) {
+void ZoGame::ShowToast(const std::string& msg) {
     if (AndroidManager* m = manager())
         m->ShowToast(msg);
     else
         LogMissing("ZoGame __ShowToast manager is null");
 }
 
-void ZoGame::ShowPrivacyPolicy_() {
+void ZoGame::ShowPrivacyPolicy() {
     if (AndroidManager* m = manager())
         m->ShowPrivacyPolicy();
     else
         LogMissing("ZoGame __ShowPrivacyPolicy manager is null");
 }
 
-void ZoGame::ShowUserAgreement_() {
+void ZoGame::ShowUserAgreement() {
     if (AndroidManager* m = manager())
         m->ShowUserAgreement();
     else
         LogMissing("ZoGame __ShowUserAgreement manager is null");
 }
 
-std::string ZoGame::GetPlatformName_() {
+std::string ZoGame::GetPlatformName() {
     if (AndroidManager* m = manager()) return m->GetPlatformName();
     LogMissing("ZoGame __GetPlatformName manager is null");
     return {};
 }
 
-void ZoGame::JumpLeisureSubject_() {
+void ZoGame::JumpLeisureSubject() {
     if (AndroidManager* m = manager())
         m->JumpLeisureSubject();
     else
         LogMissing("ZoGame __JumpLeisureSubject manager is null");
 }
 
-std::string ZoGame::ObtainGameControlConf_(const std::string& key, const std::string& dv) {
+std::string ZoGame::ObtainGameControlConf(const std::string& key, const std::string& dv) {
     AndroidManager* m = manager();
     return m ? m->ObtainGameControlConf(key, dv) : std::string();
 }

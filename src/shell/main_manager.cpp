@@ -69,93 +69,50 @@ void MainManager::InvokeUpdate() {
 }
 
 void MainManager::EnterGame() {
-    EnterGame_();
-}
-void MainManager::EnterNext() {
-    EnterNext_();
-}
-void MainManager::ExitGame() {
-    ExitGame_();
-}
-void MainManager::RestartGame() {
-    RestartGame_();
-}
-void MainManager::SetMap(engine::Transform* tran, int level) {
-    SetMap_(tran, level);
-}
-void MainManager::ClickBox(engine::Transform* tran) {
-    ClickBox_(tran);
-}
-void MainManager::CheckWin() {
-    CheckWin_();
-}
-void MainManager::RemoveMap() {
-    RemoveMap_();
-}
-void MainManager::BoxReturn3D(const BoxData3DPtr& data, const glm::vec3& pos) {
-    BoxReturn3D_(data, pos);
-}
-void MainManager::BoxDisrupt() {
-    BoxDisrupt_();
-}
-void MainManager::FindBox(const BoxData3DPtr& box, int index) {
-    FindBox_(box, index);
-}
-void MainManager::ClearBox(std::vector<BoxType> list) {
-    ClearBox_(std::move(list));
-}
-void MainManager::WinHandle() {
-    WinHandle_();
-}
-void MainManager::FailHandle() {
-    FailHandle_();
-}
-
-void MainManager::EnterGame_() {
     CH->EnterGame();
 }
-void MainManager::EnterNext_() {
+void MainManager::EnterNext() {
     CH->EnterNext();
 }
-void MainManager::ExitGame_() {
+void MainManager::ExitGame() {
     CH->ExitGame();
 }
-void MainManager::RestartGame_() {
+void MainManager::RestartGame() {
     CH->RestartGame();
 }
-void MainManager::SetMap_(engine::Transform* tran, int level) {
+void MainManager::SetMap(engine::Transform* tran, int level) {
     BH->SetMap(tran, level);
 }
-void MainManager::ClickBox_(engine::Transform* tran) {
+void MainManager::ClickBox(engine::Transform* tran) {
     BH->ClickBox(tran);
 }
-void MainManager::CheckWin_() {
+void MainManager::CheckWin() {
     BH->CheckWin();
 }
-void MainManager::RemoveMap_() {
+void MainManager::RemoveMap() {
     BH->RemoveMap();
 }
-void MainManager::BoxReturn3D_(const BoxData3DPtr& data, const glm::vec3& pos) {
+void MainManager::BoxReturn3D(const BoxData3DPtr& data, const glm::vec3& pos) {
     BH->BoxReturn3D(data, pos);
 }
-void MainManager::BoxDisrupt_() {
+void MainManager::BoxDisrupt() {
     BH->BoxDisrupt();
 }
-void MainManager::FindBox_(const BoxData3DPtr& box, int index) {
+void MainManager::FindBox(const BoxData3DPtr& box, int index) {
     BH->FindBox(box, index);
 }
-void MainManager::ClearBox_(std::vector<BoxType> list) {
+void MainManager::ClearBox(std::vector<BoxType> list) {
     BH->ClearBox(std::move(list));
 }
 
-void MainManager::WinHandle_() {
+void MainManager::WinHandle() {
     SetState(GameState::Stop);
     ToolsManager::Instance().ShowEffect("Win", glm::vec3(0.0f), glm::vec3(0.0f), 3.0f, nullptr, {});
     ToolsManager::Instance().DelayCall(3.0f,
                                        [] { UIManager::Instance().ShowPanel<PanelWin>(panelLevel::Normal); });
 }
 
-void MainManager::FailHandle_() {
+void MainManager::FailHandle() {
     SetState(GameState::Stop);
     ToolsManager::Instance().DelayCall(1.0f, [] {
         if (engine::settings().GetInt(level_keys::kUserTips4) != 0)

@@ -68,21 +68,6 @@ private:
     static void Register(Registry* dic, engine::Event<>& chain, const engine::Callback& callback);
     static void Unregister(Registry* dic, engine::Event<>& chain, const engine::Callback& callback);
 
-    void EnterGame_();
-    void EnterNext_();
-    void ExitGame_();
-    void RestartGame_();
-    void SetMap_(engine::Transform* tran, int level);
-    void ClickBox_(engine::Transform* tran);
-    void CheckWin_();
-    void RemoveMap_();
-    void BoxReturn3D_(const BoxData3DPtr& data, const glm::vec3& pos);
-    void BoxDisrupt_();
-    void FindBox_(const BoxData3DPtr& box, int index);
-    void ClearBox_(std::vector<BoxType> list);
-    void WinHandle_();
-    void FailHandle_();
-
     engine::Event<> m_UpdateEvent;
     std::unique_ptr<Registry> m_dicUpdate;
     engine::Event<> m_OneSecondEvent;
