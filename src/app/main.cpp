@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     config.channel = o.channel;
     config.adsMode = o.ads;
 
-    engine::log().SetEcho(true, o.verbose ? engine::LogType::Log : engine::LogType::Warning);
+    engine::log().SetEcho(true, o.verbose ? engine::LogType::Debug : engine::LogType::Warning);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
 

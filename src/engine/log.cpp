@@ -11,6 +11,8 @@ constexpr std::size_t kKeep = 20000;
 
 const char* LogTypeName(LogType t) {
     switch (t) {
+    case LogType::Debug:
+        return "debug";
     case LogType::Log:
         return "log";
     case LogType::Warning:
@@ -37,7 +39,7 @@ void Log::Write(LogType type, std::string text, std::string stack) {
             dropped_ += kKeep / 2;
         }
         entries_.push_back(entry);
-        if (echo_ && (type != LogType::Log || echoMinimum_ == LogType::Log))
+        if (echo_ && type >= echoMinimum_)
             std::fprintf(stderr, "[%s] %s\n", LogTypeName(type), entry.text.c_str());
         for (auto& [id, l] : listeners_)
             listeners.push_back(l);

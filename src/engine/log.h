@@ -9,7 +9,9 @@
 
 namespace engine {
 
-enum class LogType { Log, Warning, Error, Assert, Exception };
+// In rising order of weight. Debug is the engine's own: a failure that the caller's rules keep
+// silent (a missing resource) is written at that level, kept but not echoed.
+enum class LogType { Debug, Log, Warning, Error, Assert, Exception };
 const char* LogTypeName(LogType t);
 
 struct LogEntry {
@@ -26,6 +28,7 @@ public:
     using Listener = std::function<void(const LogEntry&)>;
 
     void Write(LogType type, std::string text, std::string stack = {});
+    void Debug(std::string text) { Write(LogType::Debug, std::move(text)); }
     void Info(std::string text) { Write(LogType::Log, std::move(text)); }
     void Warning(std::string text) { Write(LogType::Warning, std::move(text)); }
     void Error(std::string text) { Write(LogType::Error, std::move(text)); }
@@ -38,7 +41,7 @@ public:
     std::uint64_t Count() const;
     bool Contains(const std::string& text) const;
 
-    // Echo to stderr: entries of this type or worse.
+    // Echo to stderr: entries of this type or weightier.
     void SetEcho(bool on, LogType minimum = LogType::Warning);
     // The frame number stamped on new entries.
     void SetFrame(std::int64_t frame) { frame_.store(frame, std::memory_order_relaxed); }

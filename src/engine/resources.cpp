@@ -132,7 +132,10 @@ std::shared_ptr<Resource> Resources::Load(const std::string& path) {
 
 std::shared_ptr<Resource> Resources::LoadFresh(const std::string& path) {
     // Resource paths are names inside the asset folder, never a way out of it.
-    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') return nullptr;
+    if (path.empty() || path.find("..") != std::string::npos || path.front() == '/') {
+        log().Debug("resource \"" + path + "\": not a path inside the asset folder");
+        return nullptr;
+    }
     const std::filesystem::path base = root_ / path;
     std::error_code ec;
     auto with = [&](const char* ext) {
@@ -173,6 +176,8 @@ std::shared_ptr<Resource> Resources::LoadFresh(const std::string& path) {
         if (c) c->file = f;
         return c;
     }
+    // Callers may treat a miss as normal and say nothing; the line is here for a developer.
+    log().Debug("resource \"" + path + "\": not found (no .json, .png or .wav of that name)");
     return nullptr;
 }
 

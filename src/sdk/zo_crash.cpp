@@ -102,6 +102,8 @@ const NamedRegex& UnhandledPattern() {
 
 LogPriority PriorityOf(engine::LogType type) {
     switch (type) {
+    case engine::LogType::Debug:
+        return LogPriority::Log; // the engine's own diagnostics: never reported
     case engine::LogType::Error:
         return LogPriority::Error;
     case engine::LogType::Assert:

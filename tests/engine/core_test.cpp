@@ -312,6 +312,24 @@ TEST_F(CoreTest, MissingBrokenAndOutsideResourcesLoadAsNothing) {
     EXPECT_EQ(m->color, glm::vec4(0.5f, 0.25f, 1.0f, 1.0f));
 }
 
+TEST_F(CoreTest, AMissLeavesADebugLineThatStderrLeavesOut) {
+    const std::vector<std::string> paths = {"Obj/None", "../core/Obj/Item", ""};
+    log().SetEcho(true, LogType::Log);
+    testing::internal::CaptureStderr();
+    for (const std::string& path : paths)
+        resources().Load(path);
+    log().Info("shown");
+    const std::string echoed = testing::internal::GetCapturedStderr();
+    log().SetEcho(false);
+    EXPECT_EQ(echoed, "[log] shown\n");
+    std::vector<std::string> lines;
+    for (const LogEntry& e : log().Since(0))
+        if (e.type == LogType::Debug) lines.push_back(e.text);
+    ASSERT_EQ(lines.size(), paths.size());
+    for (std::size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(lines[i].rfind("resource \"" + paths[i] + "\": ", 0), 0u) << lines[i];
+}
+
 TEST_F(CoreTest, UnloadUnusedDropsOnlyWhatNothingHolds) {
     auto held = resources().Load<Template>("Obj/Item");
     resources().Load<Template>("Obj/Heap");

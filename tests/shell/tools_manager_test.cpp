@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "shell/main_manager.h"
 #include "shell/main_mono.h"
 #include "shell/singleton.h"
@@ -36,8 +37,17 @@ TEST(ToolsManager, SwitchObjChangesOnlyADifferentFlag) {
 TEST(ToolsManager, ResourcesLoadOfAMissingPathCreatesNothing) {
     GameHarness game;
     const std::size_t roots = engine::world().roots().size();
+    const std::uint64_t since = engine::log().Count();
     EXPECT_EQ(ToolsManager::Instance().ResourcesLoad("Panel/NoSuchPanel"), nullptr);
     EXPECT_EQ(engine::world().roots().size(), roots);
+    // The game's sink stays silent; only the engine's debug line tells of the miss.
+    std::vector<std::pair<engine::LogType, std::string>> lines;
+    for (const engine::LogEntry& e : engine::log().Since(since))
+        lines.emplace_back(e.type, e.text);
+    EXPECT_EQ(lines,
+              (std::vector<std::pair<engine::LogType, std::string>>{
+                  {engine::LogType::Debug,
+                   "resource \"Panel/NoSuchPanel\": not found (no .json, .png or .wav of that name)"}}));
     // A texture path is not an object template.
     EXPECT_EQ(ToolsManager::Instance().ResourcesLoadTexture("Panel/PanelLoad"), nullptr);
 }
