@@ -5,8 +5,7 @@
 #include <string>
 
 #include "engine/object.h"
-
-class AndroidManager;
+#include "sdk/android_manager.h"
 
 // What the game calls for adverts, toasts and system pages. Each operation checks that the bridge
 // object has started and forwards to it; without it the operation logs and yields its default.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/object.h"
+#include "engine/scene_object.h"
 
 namespace engine {
 class SceneObject;
@@ -38,6 +39,14 @@ public:
     panelLevel m_level = panelLevel::Normal;
 
 protected:
+    // The object at `path` under the panel's root, or nullptr (also once the panel is gone).
+    engine::SceneObject* Child(std::string_view path) const { return m_myGo ? m_myGo->Find(path) : nullptr; }
+    template <class T>
+    T* ChildComponent(std::string_view path) const {
+        engine::SceneObject* o = Child(path);
+        return o ? o->GetComponent<T>() : nullptr;
+    }
+
     virtual void CreateMyself_(const std::string& path, panelLevel level);
     virtual void OnInit_() {}
     virtual void OnShow_() {}

@@ -1,9 +1,45 @@
 #pragma once
 
+#include "engine/object.h"
 #include "ui/base_panel.h"
+
+namespace engine {
+class Button;
+class SceneObject;
+struct LocalDate;
+} // namespace engine
+
+// Settings keys of the once-a-day run (integers).
+namespace hall_keys {
+// Day of the month (1..31) on which the last run was started.
+inline constexpr const char* kToDay = "ToDay";
+// The full local date of that start, yyyymmdd; absent in data written before it was kept.
+inline constexpr const char* kToDate = "ToDate";
+} // namespace hall_keys
 
 // PanelHall: the hall between runs: start, settings, and the once-a-day run.
 class PanelHall : public BasePanel {
 public:
     PanelHall() { ABpath("Panel/PanelHall"); }
+
+    // Whether the last run was started on `today`. The day of the month alone would take
+    // 5 February for 5 January, so the full date decides wherever it was stored.
+    static bool IsRunDay(const engine::LocalDate& today);
+
+    engine::Ref<engine::Button> m_btnSetting;
+    engine::Ref<engine::Button> m_btnStart;
+    engine::Ref<engine::Button> m_btnOppo;
+    engine::Ref<engine::SceneObject> m_objTips;
+    engine::Ref<engine::SceneObject> m_objTips2;
+
+protected:
+    void OnInit_() override;
+    void AddEvent_() override;
+    void RemoveAtAll_() override;
+
+private:
+    void CheckSomeDay_();
+    void Setting_();
+    void Start_();
+    void Oppo_();
 };

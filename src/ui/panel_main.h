@@ -2,11 +2,23 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "engine/callback.h"
+#include "engine/object.h"
 #include "puzzle/box_data_3d.h"
 #include "ui/base_panel.h"
 
+namespace engine {
+class Button;
+class SceneObject;
+class Text;
+class Transform;
+} // namespace engine
 class PanelBoxHandle;
+struct HB_JsonData;
 
 // PanelMain: the in-level panel: level caption, skill buttons with their counts, the clear
 // button, restart and settings, and the slot bar it hosts.
@@ -23,5 +35,59 @@ public:
     void RefreshLevel();
     void RefreshTipsUser();
 
+    // The score as its text shows it: always two decimals.
+    static std::string DividendsText(double amount);
+
+    HB_JsonData* data = nullptr;
     std::unique_ptr<PanelBoxHandle> boxHandle;
+
+    engine::Ref<engine::Text> lvTipTxt;
+    engine::Ref<engine::Text> amountTxts;
+    engine::Ref<engine::Button> m_btnHome;
+    engine::Ref<engine::Transform> m_tranNumGroup;
+    engine::Ref<engine::Button> m_btnBack;
+    engine::Ref<engine::Button> m_btnFind;
+    engine::Ref<engine::Button> m_btnDisrupt;
+    engine::Ref<engine::Button> m_btnClear;
+    engine::Ref<engine::SceneObject> m_objVideoBack, m_objVideoFind, m_objVideoDisrupt;
+    engine::Ref<engine::SceneObject> m_objTxtBack, m_objTxtFind, m_objTxtDisrupt;
+    engine::Ref<engine::Text> m_txtBack, m_txtFind, m_txtDisrupt;
+    engine::Ref<engine::Text> m_txtLevel;
+    engine::Ref<engine::Button> m_btnRestart;
+    engine::Ref<engine::Button> m_btnTest;
+    engine::Ref<engine::SceneObject> m_objTips1, m_objTips2, m_objTips3;
+    engine::Ref<engine::Button> m_btnTips1Colse1, m_btnTips1Colse2, m_btnTips1Get;
+    engine::Ref<engine::Button> m_btnTips2Colse1, m_btnTips2Colse2, m_btnTips2Get;
+    engine::Ref<engine::Button> m_btnTips3Colse1, m_btnTips3Colse2, m_btnTips3Get;
+
+protected:
+    void OnInit_() override;
+    void AddEvent_() override;
+    void RemoveAtAll_() override;
+
+private:
+    void UpdateDiviCount_();
+    void Update_();
+    void MoneyChange_(const std::string& money);
+    void Parameter1Change_(int count);
+    void Parameter2Change_(int count);
+    void ShowCount_(int count, const std::string& text, engine::SceneObject* video,
+                    engine::SceneObject* badge, engine::Text* label);
+
+    void BackHome_();
+    void onBtnBack_();
+    void onBtnFind_();
+    void onBtnDisrupt_();
+    void onBtnClear_();
+    void onBtnRestart_();
+    void onBtnTest_();
+    void Tips1Close_();
+    void Tips2Close_();
+    void Tips3Close_();
+    void Tips1Get_();
+    void Tips2Get_();
+    void Tips3Get_();
+
+    // Every button with its click handler, in the order they are attached and removed.
+    std::vector<std::pair<engine::Button*, engine::Callback>> Handlers_();
 };

@@ -1,9 +1,33 @@
 #pragma once
 
+#include <memory>
+
+#include "engine/object.h"
 #include "ui/base_panel.h"
+
+namespace engine {
+class Button;
+class Transform;
+} // namespace engine
 
 // PanelWin: shown after a won level; goes on to the next level by itself.
 class PanelWin : public BasePanel {
 public:
+    static constexpr float kContinueDelay = 0.1f;
+
     PanelWin() { ABpath("Panel/PanelWin"); }
+
+    engine::Ref<engine::Button> m_btnContinue;
+    engine::Ref<engine::Transform> adTrans;
+
+protected:
+    void OnInit_() override;
+    void AddEvent_() override;
+
+private:
+    void OnContinue_();
+
+    bool m_continued = false;
+    // Lives as long as this panel, so the delayed continue knows whether the panel still is.
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -15,11 +15,13 @@ TEST(DelayCall, RunsOnceInTheFirstPassThatReachesItsTime) {
     tm.DelayCall(1.0f, [&] { ++calls; });
     game->Step(63);
     EXPECT_EQ(calls, 0);
+    // The game's own calls (the loading panel's) stay pending meanwhile.
+    const std::size_t pending = tm.DH->pendingCount();
     game->Step(1);
     EXPECT_EQ(calls, 1);
+    EXPECT_EQ(tm.DH->pendingCount(), pending - 1);
     game->Step(100);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(tm.DH->pendingCount(), 0u);
 }
 
 TEST(DelayCall, ZeroDelayFromACallbackRunsInTheSamePass) {

@@ -1,0 +1,25 @@
+#include "ui/panel_finish.h"
+
+#include "engine/ui/button.h"
+#include "shell/main_manager.h"
+#include "ui/panel_hall.h"
+#include "ui/panel_main.h"
+#include "ui/ui_manager.h"
+
+void PanelFinish::OnInit_() {
+    m_btnBack = ChildComponent<engine::Button>("Button");
+}
+
+void PanelFinish::AddEvent_() {
+    BasePanel::AddEvent_();
+    if (m_btnBack) m_btnBack->onClick.AddListener(engine::Callback::Of<&PanelFinish::Back_>(this));
+}
+
+// "CurLevel" stays 2: the hall reads it as today's run being over.
+void PanelFinish::Back_() {
+    UIManager& ui = UIManager::Instance();
+    ui.HidePanel<PanelFinish>();
+    ui.HidePanel<PanelMain>();
+    ui.ShowPanel<PanelHall>(panelLevel::Normal);
+    MainManager::Instance().ExitGame();
+}

@@ -1,0 +1,30 @@
+#include "ui/panel_load.h"
+
+#include <cstdio>
+
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "shell/tools_manager.h"
+#include "ui/panel_hall.h"
+#include "ui/ui_manager.h"
+
+std::string PanelLoad::ProgressText(float percent) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f%%", static_cast<double>(percent));
+    return buf;
+}
+
+void PanelLoad::OnInit_() {
+    progress = ChildComponent<engine::Image>("Progress");
+    txt = ChildComponent<engine::Text>("Text");
+    ToolsManager& tools = ToolsManager::Instance();
+    tools.DelayCall(kSeconds, [] {
+        UIManager::Instance().ShowPanel<PanelHall>(panelLevel::Normal);
+        UIManager::Instance().HidePanel<PanelLoad>();
+    });
+    // Weak handles: the counter may outlive the panel by a frame.
+    tools.NumChange(0.0f, 100.0f, kSeconds, [image = progress, text = txt](float value) {
+        if (engine::Text* t = text.get()) t->text = ProgressText(value);
+        if (engine::Image* i = image.get()) i->SetFillAmount(value / 100.0f);
+    });
+}
