@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "icon_art.h"
 #include "tile_art.h"
 #include "ui_art.h"
 
@@ -30,6 +31,8 @@ std::vector<art::PictureJob> AllPictures() {
         jobs.push_back({"BoxPic/w" + std::string(1, kLetters[letter]),
                         [letter] { return art::DrawWaitingTile(letter); }});
     for (art::PictureJob& job : art::UiPictures())
+        jobs.push_back(std::move(job));
+    for (art::PictureJob& job : art::IconPictures())
         jobs.push_back(std::move(job));
     return jobs;
 }

@@ -23,6 +23,9 @@ namespace {
 
 // How much darker a button's graphic is while it is held down.
 constexpr float kPressedShade = 0.78f;
+// A button that cannot be pressed, with all it holds, is drawn grey and faded.
+constexpr float kDisabledGrey = 0.55f;
+constexpr float kDisabledAlpha = 0.7f;
 
 // A rectangle in an object's own space and the matrix that puts it on the screen.
 struct Placed {
@@ -100,6 +103,8 @@ void UiPainter::Paint(std::int64_t frame) {
 
 void UiPainter::Walk(const SceneObject& o) {
     if (!o.activeSelf() || o.destroyed()) return;
+    const bool wasDisabled = disabled_;
+    if (const Button* b = o.GetComponent<Button>(); b && b->enabled() && !b->interactable) disabled_ = true;
     for (const auto& c : o.components()) {
         const auto* g = dynamic_cast<const Graphic*>(c.get());
         if (!g || !g->enabled() || g->destroyed()) continue;
@@ -112,11 +117,17 @@ void UiPainter::Walk(const SceneObject& o) {
     }
     for (int i = 0; i < o.childCount(); ++i)
         Walk(*o.child(i));
+    disabled_ = wasDisabled;
 }
 
 glm::vec4 UiPainter::ColorOf(const Graphic& g) const {
     glm::vec4 tint = g.color;
     if (&g == pressed_) tint = glm::vec4(glm::vec3(tint) * kPressedShade, tint.w);
+    if (disabled_) {
+        const float grey = glm::dot(glm::vec3(tint), glm::vec3(0.3f, 0.59f, 0.11f));
+        tint = glm::vec4(glm::mix(glm::vec3(grey), glm::vec3(tint), 0.25f) * kDisabledGrey + 0.25f,
+                         tint.w * kDisabledAlpha);
+    }
     return Premultiplied(tint);
 }
 

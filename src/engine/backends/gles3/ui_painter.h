@@ -32,13 +32,15 @@ private:
     void PaintImage(const Image& image);
     void PaintRawImage(const RawImage& image);
     void PaintText(const Text& text);
-    // The graphic's colour, darker while its button is held, premultiplied.
+    // The graphic's colour, darker while its button is held, grey under a button that cannot be
+    // pressed, premultiplied.
     glm::vec4 ColorOf(const Graphic& g) const;
 
     UiBatch& batch_;
     TextureCache& textures_;
     TextCache& texts_;
     const Graphic* pressed_ = nullptr;
+    bool disabled_ = false; // inside a button that cannot be pressed
     std::int64_t frame_ = 0;
 };
 
