@@ -12,6 +12,8 @@ void BasePanel::CreateMyself_(const std::string& path, panelLevel level) {
     OnInit_();
     OnShow_();
     AddEvent_();
+    // Without its object the manager discards the panel at once: nothing it registered may stay.
+    if (!m_myGo) RemoveAtAll_();
 }
 
 void BasePanel::DestroyMyself_() {
