@@ -1,0 +1,130 @@
+// The hall: the once-a-day run and the OPPO button.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "puzzle/level_keys.h"
+#include "ui/panel_hall.h"
+#include "ui/panel_main.h"
+#include "ui/ui_game.h"
+#include "ui/ui_manager.h"
+
+using ui_test::kHall;
+using ui_test::kMain;
+using ui_test::kNormal;
+using ui_test::UiGame;
+
+namespace {
+
+constexpr engine::LocalDate kToday{2024, 3, 15};
+
+struct DayCase {
+    const char* name;
+    std::optional<int> toDay, toDate; // absent: the key is not stored
+    int curLevel;
+    bool tips2, tips, startable;
+    int levelStarted; // "CurLevel" after the start button
+};
+
+void PrintTo(const DayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HallDay : public ::testing::TestWithParam<DayCase> {};
+
+} // namespace
+
+TEST_P(HallDay, TipsAndTheStartFollowTheLastRunsDate) {
+    const DayCase& c = GetParam();
+    UiGame game(UiGame::Options{.today = kToday});
+    engine::Settings& s = engine::settings();
+    s.SetInt(level_keys::kCurLevel, c.curLevel);
+    if (c.toDay) s.SetInt(hall_keys::kToDay, *c.toDay);
+    if (c.toDate) s.SetInt(hall_keys::kToDate, *c.toDate);
+    game.ToHall();
+
+    EXPECT_EQ(game.Active(kHall + "panel/Start/Tips2"), c.tips2);
+    EXPECT_EQ(game.Active(kHall + "panel/Start/Tips"), c.tips);
+    EXPECT_EQ(game.Interactable(kHall + "panel/Start"), c.startable);
+
+    game.StartRun();
+    UIManager& ui = UIManager::Instance();
+    if (!c.startable) {
+        EXPECT_NE(ui.GetPanel<PanelHall>(), nullptr);
+        EXPECT_EQ(ui.GetPanel<PanelMain>(), nullptr);
+        EXPECT_EQ(s.GetInt(level_keys::kCurLevel), c.curLevel);
+        return;
+    }
+    EXPECT_EQ(ui.GetPanel<PanelHall>(), nullptr);
+    ASSERT_NE(ui.GetPanel<PanelMain>(), nullptr);
+    EXPECT_EQ(s.GetInt(level_keys::kCurLevel), c.levelStarted);
+    EXPECT_EQ(game.Text(kMain + "panel/lvTxt"), "第" + std::to_string(c.levelStarted + 1) + "关");
+    EXPECT_NE(game->engine().world().Find("Map" + std::to_string(c.levelStarted + 1)), nullptr);
+    EXPECT_TRUE(game.LogHas("今天日期:15"));
+    EXPECT_EQ(s.GetInt(hall_keys::kToDay), 15);
+    // A run started before the full date was kept gains one only on a new day.
+    if (c.toDay && !c.toDate) {
+        EXPECT_FALSE(s.HasKey(hall_keys::kToDate));
+    } else {
+        EXPECT_EQ(s.GetInt(hall_keys::kToDate), kToday.Packed());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Days, HallDay,
+    ::testing::Values(DayCase{"FreshInstall", {}, {}, 0, false, false, true, 0},
+                      DayCase{"SameDayAfterALoss", 15, 20240315, 0, true, false, true, 0},
+                      DayCase{"SameDayBetweenLevels", 15, 20240315, 1, true, false, true, 1},
+                      DayCase{"SameDayRunFinished", 15, 20240315, 2, true, true, false, 2},
+                      DayCase{"OtherDayOfTheMonth", 14, 20240314, 2, false, false, true, 0},
+                      DayCase{"SameDayNumberLastMonth", 15, 20240215, 2, false, false, true, 0},
+                      DayCase{"SameDayNumberNoDateKept", 15, {}, 2, true, true, false, 2},
+                      DayCase{"SameDayNumberNoDateKeptRunOpen", 15, {}, 0, true, false, true, 0}),
+    [](const ::testing::TestParamInfo<DayCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+struct OppoCase {
+    const char* channel;
+    bool shown;
+};
+
+class HallOppo : public ::testing::TestWithParam<std::tuple<OppoCase, double>> {};
+
+} // namespace
+
+TEST_P(HallOppo, TheButtonFollowsThePlatformOneSecondAfterTheHallOpens) {
+    const auto [c, step] = GetParam();
+    UiGame game(UiGame::Options{.step = step, .channel = c.channel});
+    game.ToHall();
+    game->Seconds(0.9);
+    EXPECT_FALSE(game.Active(kHall + "panel/OppoAd")) << "the template hides it";
+    game->Seconds(0.1);
+    game->Step(1);
+    EXPECT_EQ(game.Active(kHall + "panel/OppoAd"), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, HallOppo,
+    ::testing::Combine(::testing::Values(OppoCase{"desktop", false}, OppoCase{"oppoAd", true},
+                                         OppoCase{"oppoAStoreAd", true}, OppoCase{"xiaomiAd", false}),
+                       ::testing::Values(1.0 / 64.0, 1.0 / 60.0)),
+    [](const ::testing::TestParamInfo<std::tuple<OppoCase, double>>& i) {
+        return std::string(std::get<0>(i.param).channel) +
+               (std::get<1>(i.param) == 1.0 / 60.0 ? "_60" : "_64");
+    });
+
+TEST(Hall, ClosingWithinItsFirstSecondSkipsThePlatformCheck) {
+    UiGame game(UiGame::Options{.channel = "oppoAd"});
+    game.ToHall();
+    const std::uint64_t mark = engine::log().Count();
+    game.StartRun();
+    ASSERT_EQ(UIManager::Instance().GetPanel<PanelHall>(), nullptr);
+    game->Seconds(1.5);
+    for (const engine::LogEntry& e : engine::log().Since(mark))
+        EXPECT_TRUE(e.type == engine::LogType::Log || e.type == engine::LogType::Warning) << e.text;
+    EXPECT_EQ(game->engine().world().Find(kNormal + "PanelHall"), nullptr);
+    EXPECT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
+}
