@@ -1,0 +1,234 @@
+// The in-level panel: skill badges and refills, the back skill over a run, restart, the figures.
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+#include "puzzle/box_handle.h"
+#include "puzzle/level_keys.h"
+#include "puzzle/slot_bar.h"
+#include "sdk/zo_game.h"
+#include "shell/main_manager.h"
+#include "ui/panel_fail.h"
+#include "ui/panel_main.h"
+#include "ui/ui_game.h"
+#include "ui/ui_manager.h"
+#include "wallet/data_manager.h"
+#include "wallet/hb_data_manager.h"
+
+using ui_test::kMain;
+using ui_test::kNormal;
+using ui_test::UiGame;
+
+namespace {
+
+// The time a rewarded video takes headless: its answer on the next frame, then 0.1 s.
+constexpr double kVideo = 0.25;
+
+struct Skill {
+    const char* button;
+    const char* tip;
+    const char* usedKey;
+    int (DataManager::*count)() const;
+};
+const Skill kBack{"BtnBack", "Tip1", level_keys::kUserTips1, &DataManager::GetGold};
+const Skill kFind{"BtnFind", "Tip2", level_keys::kUserTips2, &DataManager::GetParameter1};
+const Skill kDisrupt{"BtnDisrupt", "Tip3", level_keys::kUserTips3, &DataManager::GetParameter2};
+
+int Count(const Skill& s) {
+    return (DataManager::Instance().*s.count)();
+}
+
+PanelBoxHandle& Bar() {
+    return *UIManager::Instance().GetPanel<PanelMain>()->boxHandle;
+}
+
+// The heap item behind a world path.
+BoxData3DPtr Item(const std::string& path) {
+    for (const BoxData3DPtr& item : *MainManager::Instance().BH->m_listBox)
+        if (item->tran && item->tran->gameObject()->path() == path) return item;
+    return nullptr;
+}
+
+int ActiveItems() {
+    int n = 0;
+    for (const BoxData3DPtr& item : *MainManager::Instance().BH->m_listBox)
+        n += item->activity ? 1 : 0;
+    return n;
+}
+
+class InLevel : public ::testing::Test {
+protected:
+    explicit InLevel(UiGame::Options options = {}) : game_(options) {}
+    void SetUp() override {
+        game_.ToHall();
+        game_.StartRun();
+        ASSERT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
+    }
+    bool VideoBadge(const Skill& s) { return game_.Active(kMain + s.button + "/Num/Vedio"); }
+    bool CountBadge(const Skill& s) { return game_.Active(kMain + s.button + "/Num/Text"); }
+
+    UiGame game_;
+};
+
+} // namespace
+
+TEST_F(InLevel, AFreshInstallShowsAVideoBadgeOnEverySkill) {
+    for (const Skill& s : {kBack, kFind, kDisrupt}) {
+        SCOPED_TRACE(s.button);
+        EXPECT_EQ(Count(s), 0);
+        EXPECT_TRUE(VideoBadge(s));
+        EXPECT_FALSE(CountBadge(s));
+        EXPECT_TRUE(game_.Interactable(kMain + s.button));
+        EXPECT_FALSE(game_.Active(kMain + s.tip));
+    }
+    EXPECT_EQ(game_.Text(kMain + "panel/lvTxt"), "第1关");
+}
+
+namespace {
+
+struct RefillCase {
+    Skill skill;
+    const char* ads;
+};
+
+void PrintTo(const RefillCase& c, std::ostream* os) {
+    *os << c.skill.button << " " << c.ads;
+}
+
+class Refill : public InLevel, public ::testing::WithParamInterface<RefillCase> {
+protected:
+    Refill() : InLevel(UiGame::Options{.ads = GetParam().ads}) {}
+};
+
+} // namespace
+
+TEST_P(Refill, AnEmptySkillOpensItsPopupAndAWatchedVideoEarnsOneUse) {
+    const Skill& s = GetParam().skill;
+    const bool watched = std::string(GetParam().ads) == "success";
+    game_.Click(kMain + s.button);
+    EXPECT_TRUE(game_.Active(kMain + s.tip));
+    EXPECT_EQ(Count(s), 0) << "nothing spent";
+    EXPECT_EQ(engine::settings().GetInt(s.usedKey), 0);
+    EXPECT_TRUE(game_.Interactable(kMain + s.button));
+
+    game_.Click(kMain + s.tip + "/Get");
+    game_->Seconds(kVideo);
+    EXPECT_EQ(Count(s), watched ? 1 : 0);
+    EXPECT_EQ(game_.Active(kMain + s.tip), !watched);
+    EXPECT_EQ(VideoBadge(s), !watched);
+    EXPECT_EQ(CountBadge(s), watched);
+    EXPECT_EQ(game_.Text(kMain + s.button + "/Num/Text"), watched ? "1" : "0");
+    EXPECT_EQ(game_.LogHas(std::string("toast: ") + ZoGame::kNoVideoToast), !watched);
+    if (!watched) {
+        game_.Click(kMain + s.tip + "/Close2");
+        EXPECT_FALSE(game_.Active(kMain + s.tip));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, Refill,
+                         ::testing::Values(RefillCase{kBack, "success"}, RefillCase{kBack, "none"},
+                                           RefillCase{kFind, "success"}, RefillCase{kDisrupt, "success"}),
+                         [](const ::testing::TestParamInfo<RefillCase>& i) {
+                             return std::string(i.param.skill.button) + "_" + i.param.ads;
+                         });
+
+TEST_F(InLevel, BackIsSpentOnlyOnAnItemAndStaysSpentUntilTheNextRun) {
+    const std::string back = kMain + "BtnBack";
+    game_.Click(back);
+    game_.Click(kMain + "Tip1/Get");
+    game_->Seconds(kVideo);
+    ASSERT_EQ(DataManager::Instance().GetGold(), 1);
+
+    // An empty bar: nothing to take back.
+    game_.Click(back);
+    EXPECT_EQ(DataManager::Instance().GetGold(), 1);
+    EXPECT_TRUE(game_.Interactable(back));
+    EXPECT_FALSE(game_.Active(kMain + "Tip1"));
+
+    const std::string path = game_.Uncovered().front();
+    std::string error;
+    ASSERT_TRUE(game_->Tap(path, &error)) << error;
+    game_.Click(back); // the item is still flying
+    EXPECT_EQ(DataManager::Instance().GetGold(), 1);
+    EXPECT_TRUE(game_.Interactable(back));
+    game_->Seconds(BoxHandle::kFlightSeconds);
+    ASSERT_TRUE(Bar().CanSkills());
+
+    game_.Click(back);
+    EXPECT_EQ(DataManager::Instance().GetGold(), 0);
+    EXPECT_FALSE(game_.Interactable(back));
+    EXPECT_EQ(engine::settings().GetInt(level_keys::kUserTips1), 1);
+    EXPECT_FALSE(Bar().CanSkills());
+    game_->Seconds(BoxHandle::kReturnSeconds + 0.05);
+    EXPECT_TRUE(Item(path)->activity) << "back in the heap";
+    EXPECT_TRUE(game_->engine().world().Find(path)->activeSelf());
+
+    // Level 1 after a win: still spent.
+    game_.WinLevelZero();
+    game_->Seconds(3.5);
+    ASSERT_EQ(engine::settings().GetInt(level_keys::kCurLevel), 1);
+    EXPECT_EQ(game_.Text(kMain + "panel/lvTxt"), "第2关");
+    EXPECT_FALSE(game_.Interactable(back));
+
+    // Lost, back to the hall, and a new run from level 0.
+    game_.FillBarWithoutTriples();
+    game_->Seconds(1.1);
+    ASSERT_NE(UIManager::Instance().GetPanel<PanelFail>(), nullptr);
+    game_.Click(kNormal + "PanelFail/btnBack1");
+    game_.StartRun();
+    EXPECT_EQ(game_.Text(kMain + "panel/lvTxt"), "第1关");
+    EXPECT_TRUE(game_.Interactable(back));
+    EXPECT_EQ(engine::settings().GetInt(level_keys::kUserTips1), 0);
+}
+
+namespace {
+
+struct RestartCase {
+    const char* name;
+    GameState state;
+    bool restarts;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Restart : public InLevel, public ::testing::WithParamInterface<RestartCase> {};
+
+} // namespace
+
+TEST_P(Restart, RebuildsTheLevelOnlyWhileItRuns) {
+    const RestartCase& c = GetParam();
+    game_.TapItem(game_.Uncovered().front());
+    ASSERT_EQ(ActiveItems(), 17);
+    MainManager::Instance().SetState(c.state);
+    game_.Click(kMain + "panel/BtnRestart");
+    game_->Step(1);
+    EXPECT_EQ(ActiveItems(), c.restarts ? 18 : 17);
+    EXPECT_EQ(Bar().CanSkills(), !c.restarts);
+    EXPECT_EQ(MainManager::Instance().State(), c.restarts ? GameState::Runtime : c.state);
+    EXPECT_EQ(engine::settings().GetInt(level_keys::kCurLevel), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, Restart,
+                         ::testing::Values(RestartCase{"Runtime", GameState::Runtime, true},
+                                           RestartCase{"Stop", GameState::Stop, false}),
+                         [](const ::testing::TestParamInfo<RestartCase>& i) {
+                             return std::string(i.param.name);
+                         });
+
+TEST_F(InLevel, TheDividendsShowTwoDecimalsAndFollowTheSavedStateWithinASecond) {
+    HB_JsonData& data = HB_DataManager::Instance().data;
+    EXPECT_EQ(game_.Text(kMain + "panel/DividendsBtn/countTxt"),
+              PanelMain::DividendsText(data.todayDividends));
+    EXPECT_EQ(game_.Text(kMain + "panel/DividendsBtn/lvCountTxt"), std::to_string(data.getGodLv));
+    struct Case {
+        double amount;
+        const char* shown;
+    };
+    for (const Case& c : {Case{222.0, "222.00"}, Case{203.5, "203.50"}, Case{249.996, "250.00"},
+                          Case{0.0, "0.00"}, Case{1234.5, "1234.50"}}) {
+        data.todayDividends = c.amount;
+        game_->Seconds(1.0);
+        EXPECT_EQ(game_.Text(kMain + "panel/DividendsBtn/countTxt"), c.shown) << c.amount;
+    }
+}
