@@ -21,8 +21,8 @@ bool IsOppoPlatform(const std::string& name) {
 
 bool PanelHall::IsRunDay(const engine::LocalDate& today) {
     const engine::Settings& s = engine::settings();
-    if (s.GetInt(hall_keys::kToDay) != today.day) return false;
-    return !s.HasKey(hall_keys::kToDate) || s.GetInt(hall_keys::kToDate) == today.Packed();
+    if (s.GetInt(level_keys::kToDay) != today.day) return false;
+    return !s.HasKey(level_keys::kToDate) || s.GetInt(level_keys::kToDate) == today.Packed();
 }
 
 void PanelHall::OnInit_() {
@@ -75,8 +75,8 @@ void PanelHall::Start_() {
     if (!IsRunDay(today)) {
         engine::Settings& s = engine::settings();
         s.SetInt(level_keys::kCurLevel, 0);
-        s.SetInt(hall_keys::kToDay, today.day);
-        s.SetInt(hall_keys::kToDate, today.Packed());
+        s.SetInt(level_keys::kToDay, today.day);
+        s.SetInt(level_keys::kToDate, today.Packed());
     }
     // Closing the hall ends this object: nothing below may touch it.
     UIManager& ui = UIManager::Instance();

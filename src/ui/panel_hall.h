@@ -9,14 +9,6 @@ class SceneObject;
 struct LocalDate;
 } // namespace engine
 
-// Settings keys of the once-a-day run (integers).
-namespace hall_keys {
-// Day of the month (1..31) on which the last run was started.
-inline constexpr const char* kToDay = "ToDay";
-// The full local date of that start, yyyymmdd; absent in data written before it was kept.
-inline constexpr const char* kToDate = "ToDate";
-} // namespace hall_keys
-
 // PanelHall: the hall between runs: start, settings, and the once-a-day run.
 class PanelHall : public BasePanel {
 public:

@@ -41,8 +41,8 @@ TEST_P(HallDay, TipsAndTheStartFollowTheLastRunsDate) {
     UiGame game(UiGame::Options{.today = kToday});
     engine::Settings& s = engine::settings();
     s.SetInt(level_keys::kCurLevel, c.curLevel);
-    if (c.toDay) s.SetInt(hall_keys::kToDay, *c.toDay);
-    if (c.toDate) s.SetInt(hall_keys::kToDate, *c.toDate);
+    if (c.toDay) s.SetInt(level_keys::kToDay, *c.toDay);
+    if (c.toDate) s.SetInt(level_keys::kToDate, *c.toDate);
     game.ToHall();
 
     EXPECT_EQ(game.Active(kHall + "panel/Start/Tips2"), c.tips2);
@@ -63,12 +63,12 @@ TEST_P(HallDay, TipsAndTheStartFollowTheLastRunsDate) {
     EXPECT_EQ(game.Text(kMain + "panel/lvTxt"), "第" + std::to_string(c.levelStarted + 1) + "关");
     EXPECT_NE(game->engine().world().Find("Map" + std::to_string(c.levelStarted + 1)), nullptr);
     EXPECT_TRUE(game.LogHas("今天日期:15"));
-    EXPECT_EQ(s.GetInt(hall_keys::kToDay), 15);
+    EXPECT_EQ(s.GetInt(level_keys::kToDay), 15);
     // A run started before the full date was kept gains one only on a new day.
     if (c.toDay && !c.toDate) {
-        EXPECT_FALSE(s.HasKey(hall_keys::kToDate));
+        EXPECT_FALSE(s.HasKey(level_keys::kToDate));
     } else {
-        EXPECT_EQ(s.GetInt(hall_keys::kToDate), kToday.Packed());
+        EXPECT_EQ(s.GetInt(level_keys::kToDate), kToday.Packed());
     }
 }
 

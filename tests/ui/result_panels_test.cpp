@@ -52,8 +52,8 @@ protected:
     // A run taken up again today at level 1, straight from the hall.
     void StartAtLevelOne() {
         engine::Settings& s = engine::settings();
-        s.SetInt(hall_keys::kToDay, kToday.day);
-        s.SetInt(hall_keys::kToDate, kToday.Packed());
+        s.SetInt(level_keys::kToDay, kToday.day);
+        s.SetInt(level_keys::kToDate, kToday.Packed());
         s.SetInt(level_keys::kCurLevel, 1);
         game_.ToHall();
         game_.StartRun();
