@@ -57,12 +57,16 @@ void Engine::Frame(double realDelta) {
     ++time_.frameCount;
     log().SetFrame(time_.frameCount);
     input_.BeginFrame();
+    const double scaledExact = std::min(realDelta, static_cast<double>(time_.maximumDeltaTime)) *
+                               static_cast<double>(time_.timeScale);
     const float real = static_cast<float>(realDelta);
-    const float scaled = std::min(real, time_.maximumDeltaTime) * time_.timeScale;
+    const float scaled = static_cast<float>(scaledExact);
     time_.unscaledDeltaTime = real;
+    time_.unscaledDeltaTimeAsDouble = realDelta;
     time_.unscaledTime += realDelta;
     time_.deltaTime = scaled;
-    time_.time += static_cast<double>(scaled);
+    time_.deltaTimeAsDouble = scaledExact;
+    time_.time += scaledExact;
 
     // 2. fixed steps
     fixedAccumulator_ += scaled;
@@ -71,11 +75,13 @@ void Engine::Frame(double realDelta) {
         fixedAccumulator_ -= time_.fixedDeltaTime;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.deltaTime = time_.fixedDeltaTime;
+        time_.deltaTimeAsDouble = time_.fixedDeltaTime;
         world_->FixedUpdateAll();
         ++steps;
     }
     if (steps == time_.maximumFixedSteps) fixedAccumulator_ = 0.0; // drop what a slow frame owes
     time_.deltaTime = scaled;
+    time_.deltaTimeAsDouble = scaledExact;
 
     // 3. behaviours, then the UI's pointer events
     world_->StartPending();
@@ -85,7 +91,7 @@ void Engine::Frame(double realDelta) {
     // 4. routines waiting on time or the next frame
     routines_.ResumeTimed();
     // 5. tweens
-    tweens_.Advance(scaled, real);
+    tweens_.Advance(scaledExact, realDelta);
     // 6. drawing
     if (backend_) backend_->Render(*this);
     // 7. routines waiting for the end of the frame

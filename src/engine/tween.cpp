@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene_object.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -133,7 +134,7 @@ void Tweens::KillAll() {
     running_.clear();
 }
 
-void Tweens::Advance(float scaledDelta, float realDelta) {
+void Tweens::Advance(double scaledDelta, double realDelta) {
     // Tweens started by a completion callback begin in the next frame.
     const std::size_t n = running_.size();
     for (std::size_t i = 0; i < n; ++i) {
@@ -144,9 +145,11 @@ void Tweens::Advance(float scaledDelta, float realDelta) {
             continue;
         }
         s->elapsed += s->realTime ? realDelta : scaledDelta;
-        const float k = s->duration > 0.0f ? s->elapsed / s->duration : 1.0f;
+        const double left = static_cast<double>(s->duration) - s->elapsed;
+        const bool end = TimeUp(left);
+        const float k = end ? 1.0f : static_cast<float>(s->elapsed / static_cast<double>(s->duration));
         s->apply(Evaluate(s->ease, k));
-        if (k >= 1.0f) {
+        if (end) {
             s->done = true;
             s->onComplete();
         }

@@ -18,7 +18,7 @@ float Evaluate(Ease e, float t);
 
 struct TweenState {
     float duration = 0.0f;
-    float elapsed = 0.0f;
+    double elapsed = 0.0; // summed in double so that a tween ends in the frame its time is up
     Ease ease = Ease::OutQuad;
     bool realTime = false;
     bool paused = false;
@@ -61,7 +61,7 @@ public:
     int Kill(const Object* target, bool complete = false);
     void KillAll();
 
-    void Advance(float scaledDelta, float realDelta);
+    void Advance(double scaledDelta, double realDelta);
     std::size_t activeCount() const;
 
 private:

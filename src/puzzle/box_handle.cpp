@@ -20,7 +20,7 @@ void BoxHandle::AddEvent_() {
 }
 
 void BoxHandle::Update_() {
-    if (m_waitTime > 0.0f) m_waitTime -= engine::time().deltaTime;
+    if (!engine::TimeUp(m_waitTime)) m_waitTime -= engine::time().deltaTimeAsDouble;
 }
 
 int BoxHandle::LayerOf(float y) {
@@ -91,7 +91,8 @@ void BoxHandle::RemoveMap() {
 }
 
 void BoxHandle::ClickBox(engine::Transform* tran) {
-    if (m_waitTime > 0.0f || MainManager::Instance().State() == GameState::Stop || !m_isRuning) return;
+    if (!engine::TimeUp(m_waitTime) || MainManager::Instance().State() == GameState::Stop || !m_isRuning)
+        return;
     m_waitTime = kTapLock;
     engine::Transform* item = tran ? tran->parent() : nullptr;
     if (!item || !m_dic) return;

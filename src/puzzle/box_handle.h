@@ -49,7 +49,8 @@ public:
     std::unique_ptr<std::vector<BoxData3DPtr>> m_listBox;
     std::unique_ptr<std::array<std::vector<BoxData3DPtr>, kLayers>> m_levelData;
     bool m_isRuning = false;
-    float m_waitTime = 0.0f;
+    // Seconds left of the tap lock, in double so that it ends right on time at any frame step.
+    double m_waitTime = 0.0;
 
 private:
     void CountType_(int level);

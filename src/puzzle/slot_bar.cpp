@@ -91,11 +91,11 @@ void PanelBoxHandle::Init(engine::Transform* tran) {
 
 void PanelBoxHandle::Update_() {
     if (m_boHasClear) return;
-    const float dt = engine::time().deltaTime;
-    if (m_floatWaitTime > 0.0f) {
-        m_floatWaitTime -= dt;
+    const engine::Time& t = engine::time();
+    if (!engine::TimeUp(m_floatWaitTime)) {
+        m_floatWaitTime -= t.deltaTimeAsDouble;
     } else if (m_ClearProgress > 0.0f) {
-        m_ClearProgress -= dt;
+        m_ClearProgress -= t.deltaTime;
         SetMeter_(m_ClearProgress);
     }
 }
@@ -356,7 +356,7 @@ void PanelBoxHandle::FindBox() {
 void PanelBoxHandle::TryBoxClear() {
     SetMeter_(0.0f);
     m_boHasClear = false;
-    m_floatWaitTime = 0.0f;
+    m_floatWaitTime = 0.0;
     m_ClearProgress = 0.0f;
     if (engine::Animator* anim = m_animBtnClear.get()) anim->SetEnabled(false);
     BoxClear();

@@ -60,7 +60,7 @@ public:
     engine::Ref<engine::Animator> m_animBtnClear;
     engine::Ref<engine::Image> m_imgProgress;
     bool m_boHasClear = false;
-    float m_floatWaitTime = 0.0f;
+    double m_floatWaitTime = 0.0; // in double, so the quiet spell ends right on time
     float m_ClearProgress = 0.0f;
     std::unique_ptr<std::map<BoxType, std::shared_ptr<engine::Texture>>> m_dicPic;
 

@@ -24,13 +24,13 @@ strDelayPtr DelayHandle::DelayCallUnScale(float time, engine::Callback callback)
 }
 
 void DelayHandle::Pass(std::vector<strDelayPtr>& list, std::unique_ptr<std::vector<std::size_t>>& deleted,
-                       float step) {
+                       double step) {
     // The length is read at every step: calls added by a callback count down in this pass.
     for (std::size_t i = 0; i < list.size(); ++i) {
         strDelayPtr d = list[i];
         if (!d) continue;
         d->delayTime -= step;
-        if (d->delayTime <= 0.0f && d->callback) {
+        if (engine::TimeUp(d->delayTime) && d->callback) {
             d->callback();
             list[i] = nullptr;
             if (!deleted) deleted = std::make_unique<std::vector<std::size_t>>();
@@ -49,8 +49,8 @@ void DelayHandle::Remove(std::vector<strDelayPtr>& list, std::unique_ptr<std::ve
 }
 
 void DelayHandle::Update_() {
-    Pass(m_list, m_listDelete, engine::time().deltaTime);
-    Pass(m_listUnScale, m_listDeleteUnScale, engine::time().unscaledDeltaTime);
+    Pass(m_list, m_listDelete, engine::time().deltaTimeAsDouble);
+    Pass(m_listUnScale, m_listDeleteUnScale, engine::time().unscaledDeltaTimeAsDouble);
     Remove(m_list, m_listDelete);
     Remove(m_listUnScale, m_listDeleteUnScale);
 }

@@ -5,9 +5,10 @@
 
 #include "engine/callback.h"
 
-// One pending delayed call.
+// One pending delayed call. The seconds left are kept in double: 60 float steps of 1/60 s
+// leave a remainder above 0 and would fire a frame late.
 struct strDelay {
-    float delayTime = 0.0f;
+    double delayTime = 0.0;
     engine::Callback callback;
 };
 using strDelayPtr = std::shared_ptr<strDelay>;
@@ -29,7 +30,7 @@ public:
 
 private:
     static void Pass(std::vector<strDelayPtr>& list, std::unique_ptr<std::vector<std::size_t>>& deleted,
-                     float step);
+                     double step);
     static void Remove(std::vector<strDelayPtr>& list, std::unique_ptr<std::vector<std::size_t>>& deleted);
 
     std::vector<strDelayPtr> m_list;

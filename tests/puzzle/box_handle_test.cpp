@@ -140,3 +140,19 @@ TEST(BoxHandle, AMapWithoutBoxGivesAnEmptyHeap) {
     MainManager::Instance().RemoveMap();
     EXPECT_FALSE(Heap().m_listBox);
 }
+
+TEST(BoxHandle, TheTapLockLastsTwoTenthsOfASecondAtAnyStep) {
+    for (auto [step, frames] : {std::pair{1.0 / 60.0, 12}, std::pair{1.0 / 64.0, 13}}) {
+        SCOPED_TRACE(step);
+        GameHarness game(GameHarness::Options{.step = step});
+        MainManager::Instance().SetMap(MakeMap(Grid(18))->transform(), 0);
+        BoxHandle& h = Heap();
+        h.ClickBox(nullptr); // hits no item, but locks
+        game->Step(frames - 1);
+        h.ClickBox(nullptr);
+        EXPECT_LT(h.m_waitTime, BoxHandle::kTapLock); // refused: the lock runs on
+        game->Step(1);
+        h.ClickBox(nullptr);
+        EXPECT_EQ(h.m_waitTime, BoxHandle::kTapLock); // taken, and locked anew
+    }
+}

@@ -88,3 +88,33 @@ TEST(DelayCall, WithoutACallbackItNeverFiresAndStays) {
     EXPECT_EQ(tm.DH->pendingCount(), before + 1);
     EXPECT_LT(d->delayTime, 0.0f); // still counting down
 }
+
+TEST(DelayCall, FiresInTheFirstFrameWhoseStepsReachItsTimeAtAnyStep) {
+    struct Case {
+        double step;
+        float seconds;
+        long long frame; // counted from the request, made between two frames
+    };
+    // 1/60, 1/120 and 1/50 s are no binary fractions: as floats they run over or under, and a
+    // float sum misses the frame either way.
+    const Case cases[] = {
+        {1.0 / 60.0, 1.0f, 60},   {1.0 / 60.0, 3.0f, 180},  {1.0 / 60.0, 0.3f, 18},  {1.0 / 60.0, 2.0f, 120},
+        {1.0 / 60.0, 0.2f, 12},   {1.0 / 64.0, 1.0f, 64},   {1.0 / 64.0, 3.0f, 192}, {1.0 / 64.0, 0.3f, 20},
+        {1.0 / 120.0, 1.0f, 120}, {1.0 / 120.0, 3.0f, 360}, {1.0 / 120.0, 0.3f, 36}, {1.0 / 50.0, 1.0f, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step 1/" << 1.0 / c.step << ", " << c.seconds << " s");
+        GameHarness game(GameHarness::Options{.step = c.step});
+        ToolsManager& tm = ToolsManager::Instance();
+        const std::int64_t from = engine::time().frameCount;
+        std::int64_t scaled = -1, real = -1, tween = -1;
+        tm.DelayCall(c.seconds, [&] { scaled = engine::time().frameCount - from; });
+        tm.DelayCallUnScale(c.seconds, [&] { real = engine::time().frameCount - from; });
+        // Tweens keep the same clock: the loading panel's count ends with its delayed call.
+        tm.NumChange(0.0f, 1.0f, c.seconds, {}).OnComplete([&] { tween = engine::time().frameCount - from; });
+        game->Step(c.frame + 1);
+        EXPECT_EQ(scaled, c.frame);
+        EXPECT_EQ(real, c.frame);
+        EXPECT_EQ(tween, c.frame);
+    }
+}
