@@ -14,47 +14,17 @@
 #include "shell/main_manager.h"
 #include "shell/main_mono.h"
 #include "support/game_harness.h"
+#include "support/slot_bar_root.h"
 #include "ui/panel_fail.h"
 #include "ui/ui_manager.h"
 
 using testing_support::GameHarness;
+using testing_support::MakeBarRoot;
 
 namespace {
 
 constexpr BoxType A1 = BoxType::A1, B1 = BoxType::B1, C1 = BoxType::C1, D1 = BoxType::D1, E1 = BoxType::E1,
                   F1 = BoxType::F1, A2 = BoxType::A2, wA = BoxType::wA, nont = BoxType::nont;
-
-engine::RectTransform* Rect(engine::SceneObject* o) {
-    return static_cast<engine::RectTransform*>(o->transform());
-}
-
-// What the in-level panel gives the bar: anchors along the bottom, pictures over them, the
-// clear button with its meter.
-engine::SceneObject* MakeBarRoot() {
-    engine::World& w = engine::world();
-    engine::SceneObject* root = w.CreateObject("BarRoot", w.Find("Main/Canvas/Normal"), true);
-    Rect(root)->anchorMin = glm::vec2(0.0f);
-    Rect(root)->anchorMax = glm::vec2(1.0f);
-    Rect(root)->sizeDelta = glm::vec2(0.0f);
-    for (const char* group : {"Box", "BoxPic"}) {
-        engine::SceneObject* g = w.CreateObject(group, root, true);
-        Rect(g)->anchorMin = Rect(g)->anchorMax = glm::vec2(0.5f, 0.0f);
-        Rect(g)->pivot = glm::vec2(0.5f, 0.0f);
-        Rect(g)->sizeDelta = glm::vec2(1080.0f, 0.0f);
-        for (int i = 0; i < PanelBoxHandle::kSlots; ++i) {
-            engine::SceneObject* s =
-                w.CreateObject((std::string(group) == "Box" ? "Pos" : "Pic") + std::to_string(i), g, true);
-            Rect(s)->anchorMin = Rect(s)->anchorMax = glm::vec2(0.5f, 0.0f);
-            Rect(s)->anchoredPosition = glm::vec2(static_cast<float>(i - 3) * 140.0f, 380.0f);
-            Rect(s)->sizeDelta = glm::vec2(130.0f);
-            if (std::string(group) == "BoxPic") s->AddComponent<engine::Image>();
-        }
-    }
-    engine::SceneObject* clear = w.CreateObject("BtnClear", root, true);
-    clear->AddComponent<engine::Animator>();
-    w.CreateObject("Progress", clear, true)->AddComponent<engine::Image>();
-    return root;
-}
 
 std::vector<BoxType> Kinds(const PanelBoxHandle& bar) {
     std::vector<BoxType> out;
