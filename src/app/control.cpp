@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/game_session.h"
+#include "app/game_state_report.h"
 
 namespace {
 
@@ -96,6 +97,7 @@ nlohmann::json ControlServer::Handle(const std::string& line, bool& quit) {
         return answer;
     }
     if (name == "prefs") return {{"prefs", session_.Prefs()}};
+    if (name == "state") return {{"state", GameStateReport(eng)}};
     if (name == "tree") {
         const std::string path = Text(cmd, "path");
         nlohmann::json tree = session_.Tree(path);

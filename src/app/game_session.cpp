@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "app/scene_path.h"
 #include "engine/camera.h"
 #include "engine/statics.h"
 #include "engine/ui/rect_transform.h"
@@ -142,7 +143,7 @@ void GameSession::Pointer(glm::vec2 position, Phase phase) {
 }
 
 bool GameSession::Click(const std::string& path, std::string* error) {
-    engine::SceneObject* o = engine_->world().Find(path);
+    engine::SceneObject* o = FindByScenePath(engine_->world(), path);
     auto* r = o ? dynamic_cast<engine::RectTransform*>(o->transform()) : nullptr;
     if (!r) {
         if (error) *error = "no UI object at " + path;
@@ -157,7 +158,7 @@ bool GameSession::Click(const std::string& path, std::string* error) {
 }
 
 bool GameSession::Tap(const std::string& path, std::string* error) {
-    engine::SceneObject* o = engine_->world().Find(path);
+    engine::SceneObject* o = FindByScenePath(engine_->world(), path);
     engine::Camera* cam = engine::Camera::main();
     if (!o || !cam) {
         if (error) *error = !o ? "no object at " + path : "there is no main camera";
@@ -185,7 +186,7 @@ nlohmann::json GameSession::Tree(const std::string& path) const {
             roots.push_back(Describe(*r));
         return roots;
     }
-    const engine::SceneObject* o = engine_->world().Find(path);
+    const engine::SceneObject* o = FindByScenePath(engine_->world(), path);
     return o ? Describe(*o) : nlohmann::json();
 }
 

@@ -1,0 +1,68 @@
+#include "app/game_state_report.h"
+
+#include "app/scene_path.h"
+#include "engine/engine.h"
+#include "puzzle/box_handle.h"
+#include "puzzle/box_type.h"
+#include "puzzle/level_keys.h"
+#include "puzzle/slot_bar.h"
+#include "shell/main_manager.h"
+#include "ui/panel_main.h"
+#include "ui/ui_manager.h"
+#include "wallet/data_manager.h"
+
+namespace {
+
+nlohmann::json Vec(const glm::vec3& v) {
+    return nlohmann::json::array({v.x, v.y, v.z});
+}
+
+nlohmann::json Heap(const engine::World& world, const BoxHandle* field) {
+    nlohmann::json heap = nlohmann::json::array();
+    if (!field || !field->m_listBox) return heap; // between levels
+    for (const BoxData3DPtr& item : *field->m_listBox) {
+        const engine::Transform* t = item->tran.get();
+        nlohmann::json j;
+        j["path"] = t ? nlohmann::json(ScenePath(world, *t->gameObject())) : nlohmann::json();
+        j["index"] = heap.size();
+        j["kind"] = BoxTypeName(item->type);
+        j["layer"] = t ? BoxHandle::LayerOf(t->position().y) : -1;
+        j["covered"] = item->CoveredNum;
+        j["active"] = t && t->gameObject()->activeInHierarchy();
+        j["flying"] = item->flying;
+        j["pos"] = t ? Vec(t->position()) : nlohmann::json();
+        heap.push_back(std::move(j));
+    }
+    return heap;
+}
+
+} // namespace
+
+nlohmann::json GameStateReport(engine::Engine& eng) {
+    MainManager& mm = MainManager::Instance();
+    const BoxHandle* field = mm.BH.get(); // absent only if the main scene never started
+    const PanelMain* panel = UIManager::Instance().GetPanel<PanelMain>();
+    const PanelBoxHandle* bar = panel ? panel->boxHandle.get() : nullptr;
+
+    nlohmann::json slots = nlohmann::json::array();
+    if (bar)
+        for (const BoxData& slot : bar->m_listBox)
+            slots.push_back(BoxTypeName(slot.type));
+
+    const DataManager& wallet = DataManager::Instance();
+    nlohmann::json j;
+    j["frame"] = eng.time().frameCount;
+    j["time"] = eng.time().time;
+    j["gameState"] = mm.State() == GameState::Runtime ? "Runtime" : "Stop";
+    j["curLevel"] = eng.settings().GetInt(level_keys::kCurLevel);
+    j["flying"] = mm.BoxFaying;
+    j["tapLock"] = !field || engine::TimeUp(field->m_waitTime) ? 0.0 : field->m_waitTime;
+    j["heap"] = Heap(eng.world(), field);
+    j["bar"] = std::move(slots);
+    j["meter"] = bar ? bar->m_ClearProgress : 0.0f;
+    j["wallet"] = {{"MyMoney", wallet.GetGold()},
+                   {"MyParameter1", wallet.GetParameter1()},
+                   {"MyParameter2", wallet.GetParameter2()}};
+    j["panels"] = UIManager::Instance().OpenPanelNames();
+    return j;
+}
