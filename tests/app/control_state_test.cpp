@@ -3,20 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/control.h"
-#include "engine/ui/image.h"
 #include "puzzle/slot_bar.h"
 #include "shell/main_manager.h"
 #include "support/game_harness.h"
-#include "support/slot_bar_root.h"
-#include "ui/panel_load.h"
-#include "ui/panel_main.h"
-#include "ui/ui_manager.h"
 #include "wallet/data_manager.h"
 
 using testing_support::GameHarness;
@@ -32,27 +26,16 @@ nlohmann::json State(ControlServer& server) {
     return Ask(server, R"({"cmd":"state"})")["state"];
 }
 
-// Level 0 entered as the hall's start button does it. The hall and the in-level panel have no
-// templates on this branch yet, so the loading panel is closed by hand, the panel manager gets
-// an in-level panel hosting a bar on a bare root, and the level flow is entered directly.
+// Level 0 entered as a player does: the loading count, then the hall's start button.
 class InLevel {
 public:
     explicit InLevel(double step) : game_(GameHarness::Options{.step = step}), server_(game_.session()) {
-        UIManager& ui = UIManager::Instance();
-        ui.HidePanel<PanelLoad>();
-        auto panel = std::make_unique<PanelMain>();
-        panel->boxHandle = std::make_unique<PanelBoxHandle>();
-        panel->boxHandle->Init(testing_support::MakeBarRoot()->transform());
-        bar_ = panel->boxHandle.get();
-        ui.m_dicPanelList[typeid(PanelMain)] = std::move(panel);
-        MainManager::Instance().EnterGame();
-        game_->Step(1);
+        Ask(server_, R"({"cmd":"seconds","s":2.1})");
+        Ask(server_, R"({"cmd":"click","path":"Main/Canvas/Normal/PanelHall/panel/Start"})");
     }
-    ~InLevel() { bar_->RemoveAtAll(); }
 
     GameHarness game_;
     ControlServer server_;
-    PanelBoxHandle* bar_ = nullptr;
 };
 
 } // namespace
@@ -86,6 +69,7 @@ TEST(ControlState, ATapOnAnUncoveredItemsPathFliesItIntoTheBar) {
         ControlServer& server = level.server_;
         nlohmann::json s = State(server);
         EXPECT_EQ(s["gameState"], "Runtime");
+        EXPECT_EQ(s["panels"], (nlohmann::json{"PanelMain"}));
         EXPECT_EQ(s["bar"], nlohmann::json(std::vector<std::string>(PanelBoxHandle::kSlots, "nont")));
         const nlohmann::json& heap = s["heap"];
         ASSERT_EQ(heap.size(), 18u);
@@ -129,7 +113,9 @@ TEST(ControlState, ATapOnAnUncoveredItemsPathFliesItIntoTheBar) {
         EXPECT_EQ(s["flying"], 0);
         EXPECT_EQ(s["tapLock"], 0.0);
         EXPECT_EQ(s["bar"][0], kind);
-        EXPECT_TRUE(level.bar_->m_listBox[0].raw->gameObject()->activeSelf()); // its picture shows
+        const nlohmann::json pic =
+            Ask(server, R"({"cmd":"tree","path":"Main/Canvas/Normal/PanelMain/BoxPic/Pic0"})")["tree"];
+        EXPECT_TRUE(pic["active"]); // its picture shows
     }
 }
 

@@ -102,7 +102,6 @@ TEST_P(HallOppo, TheButtonFollowsThePlatformOneSecondAfterTheHallOpens) {
     game->Seconds(0.9);
     EXPECT_FALSE(game.Active(kHall + "panel/OppoAd")) << "the template hides it";
     game->Seconds(0.1);
-    game->Step(1);
     EXPECT_EQ(game.Active(kHall + "panel/OppoAd"), c.shown);
 }
 

@@ -20,7 +20,6 @@ struct LoadCase {
     const char* name;
     double step;
     int hallFrame; // the frame whose game time reaches 2 s; the first frame counts
-    bool waitsForDelayFix;
 };
 
 void PrintTo(const LoadCase& c, std::ostream* os) {
@@ -56,10 +55,6 @@ TEST_P(Loading, CountsToAHundredAndTheHallReplacesItAtTwoSeconds) {
     EXPECT_EQ(game.Text(load + "Text"), "100.0%");
     EXPECT_EQ(UIManager::Instance().GetPanel<PanelHall>(), nullptr);
 
-    if (c.waitsForDelayFix)
-        // Thirty-two-bit countdowns of 1/60 s steps leave a remainder above 0 after two seconds,
-        // so the hall opens one frame late; the fix of the delayed calls is under way.
-        GTEST_SKIP() << "waits for the delayed calls to count 1/60 s steps exactly";
     game->Step(1);
     EXPECT_NE(UIManager::Instance().GetPanel<PanelHall>(), nullptr);
     EXPECT_EQ(UIManager::Instance().GetPanel<PanelLoad>(), nullptr);
@@ -68,8 +63,8 @@ TEST_P(Loading, CountsToAHundredAndTheHallReplacesItAtTwoSeconds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, Loading,
-                         ::testing::Values(LoadCase{"Step64", 1.0 / 64.0, 128, false},
-                                           LoadCase{"Step60", 1.0 / 60.0, 120, true}),
+                         ::testing::Values(LoadCase{"Step64", 1.0 / 64.0, 128},
+                                           LoadCase{"Step60", 1.0 / 60.0, 120}),
                          [](const ::testing::TestParamInfo<LoadCase>& i) {
                              return std::string(i.param.name);
                          });
