@@ -132,6 +132,9 @@ void BoxHandle::PickUpHandle_(const BoxData3D& data) {
 }
 
 void BoxHandle::CheckWin() {
+    // An item still on its way to the bar is not taken yet: its landing checks again, so the
+    // last triple breaks before the win, never in a bar already emptied for the next level.
+    if (MainManager::Instance().BoxFaying != 0) return;
     if (m_listBox)
         for (const BoxData3DPtr& item : *m_listBox)
             if (item->activity) return;

@@ -156,3 +156,18 @@ TEST(BoxHandle, TheTapLockLastsTwoTenthsOfASecondAtAnyStep) {
         EXPECT_EQ(h.m_waitTime, BoxHandle::kTapLock); // taken, and locked anew
     }
 }
+
+TEST(BoxHandle, TheHeapIsWonOnlyOnceNothingIsStillFlyingToTheBar) {
+    GameHarness game;
+    MainManager& mm = MainManager::Instance();
+    mm.SetMap(MakeMap(Grid(3))->transform(), 0);
+    for (const BoxData3DPtr& item : *Heap().m_listBox)
+        item->activity = false; // all three taken
+    mm.SetState(GameState::Runtime);
+    mm.BoxFaying = 1; // the last still on its way
+    mm.CheckWin();
+    EXPECT_EQ(mm.State(), GameState::Runtime);
+    mm.BoxFaying = 0;
+    mm.CheckWin();
+    EXPECT_EQ(mm.State(), GameState::Stop);
+}
