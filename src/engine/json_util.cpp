@@ -6,7 +6,7 @@ template <int N>
 glm::vec<N, float> VecN(const nlohmann::json& j, const char* key, glm::vec<N, float> fallback) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_array() || it->size() < static_cast<std::size_t>(N)) return fallback;
-    glm::vec<N, float> v;
+    glm::vec<N, float> v(0.0f);
     for (int i = 0; i < N; ++i) {
         const auto& e = (*it)[static_cast<std::size_t>(i)];
         if (!e.is_number()) return fallback;

@@ -6,8 +6,7 @@
 #include "sdk/zo_game.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
-#include "ui/panel_hall.h"
-#include "ui/panel_main.h"
+#include "ui/leave_level.h"
 #include "ui/ui_manager.h"
 
 void PanelFail::OnInit_() {
@@ -40,10 +39,6 @@ void PanelFail::Get_() {
 }
 
 void PanelFail::Close_() {
-    UIManager& ui = UIManager::Instance();
-    ui.HidePanel<PanelFail>();
-    ui.HidePanel<PanelMain>();
-    ui.ShowPanel<PanelHall>(panelLevel::Normal);
-    MainManager::Instance().ExitGame();
+    LeaveLevelForHall<PanelFail>();
     engine::settings().SetInt(level_keys::kCurLevel, 0);
 }

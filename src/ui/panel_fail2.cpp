@@ -3,11 +3,8 @@
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "puzzle/level_keys.h"
-#include "shell/main_manager.h"
 #include "shell/tools_manager.h"
-#include "ui/panel_hall.h"
-#include "ui/panel_main.h"
-#include "ui/ui_manager.h"
+#include "ui/leave_level.h"
 
 void PanelFail2::OnInit_() {
     m_btnClose1 = ChildComponent<engine::Button>("btnBack1");
@@ -26,10 +23,6 @@ void PanelFail2::AddEvent_() {
 }
 
 void PanelFail2::Close_() {
-    UIManager& ui = UIManager::Instance();
-    ui.HidePanel<PanelFail2>();
-    ui.HidePanel<PanelMain>();
-    ui.ShowPanel<PanelHall>(panelLevel::Normal);
-    MainManager::Instance().ExitGame();
+    LeaveLevelForHall<PanelFail2>();
     engine::settings().SetInt(level_keys::kCurLevel, 0);
 }

@@ -1,10 +1,7 @@
 #include "ui/panel_finish.h"
 
 #include "engine/ui/button.h"
-#include "shell/main_manager.h"
-#include "ui/panel_hall.h"
-#include "ui/panel_main.h"
-#include "ui/ui_manager.h"
+#include "ui/leave_level.h"
 
 void PanelFinish::OnInit_() {
     m_btnBack = ChildComponent<engine::Button>("Button");
@@ -17,9 +14,5 @@ void PanelFinish::AddEvent_() {
 
 // "CurLevel" stays 2: the hall reads it as today's run being over.
 void PanelFinish::Back_() {
-    UIManager& ui = UIManager::Instance();
-    ui.HidePanel<PanelFinish>();
-    ui.HidePanel<PanelMain>();
-    ui.ShowPanel<PanelHall>(panelLevel::Normal);
-    MainManager::Instance().ExitGame();
+    LeaveLevelForHall<PanelFinish>();
 }

@@ -255,30 +255,22 @@ void PanelMain::Tips3Close_() {
 
 // The reward comes later; the popup is reached through its weak handle, never through this
 // panel, which may be closed by then.
-void PanelMain::Tips1Get_() {
+void PanelMain::TipGet_(const char* adKey, bool (DataManager::*earn)(int),
+                        engine::Ref<engine::SceneObject> tip) {
     ZoGame::ShowAd(
-        "2",
-        [tip = m_objTips1] {
-            DataManager::Instance().IncomeExpensesMoney(1);
+        adKey,
+        [earn, tip] {
+            (DataManager::Instance().*earn)(1);
             ToolsManager::Instance().SwitchObj(tip.get(), false);
         },
         "2+100");
+}
+void PanelMain::Tips1Get_() {
+    TipGet_("2", &DataManager::IncomeExpensesMoney, m_objTips1);
 }
 void PanelMain::Tips2Get_() {
-    ZoGame::ShowAd(
-        "3",
-        [tip = m_objTips2] {
-            DataManager::Instance().IncomeExpensesParameter1(1);
-            ToolsManager::Instance().SwitchObj(tip.get(), false);
-        },
-        "2+100");
+    TipGet_("3", &DataManager::IncomeExpensesParameter1, m_objTips2);
 }
 void PanelMain::Tips3Get_() {
-    ZoGame::ShowAd(
-        "4",
-        [tip = m_objTips3] {
-            DataManager::Instance().IncomeExpensesParameter2(1);
-            ToolsManager::Instance().SwitchObj(tip.get(), false);
-        },
-        "2+100");
+    TipGet_("4", &DataManager::IncomeExpensesParameter2, m_objTips3);
 }

@@ -19,6 +19,7 @@ class Transform;
 } // namespace engine
 class PanelBoxHandle;
 struct HB_JsonData;
+class DataManager;
 
 // PanelMain: the in-level panel: level caption, skill buttons with their counts, the clear
 // button, restart and settings, and the slot bar it hosts.
@@ -87,6 +88,9 @@ private:
     void Tips1Get_();
     void Tips2Get_();
     void Tips3Get_();
+    // A refill popup's video: one more use of its skill's counter, and the popup closes.
+    static void TipGet_(const char* adKey, bool (DataManager::*earn)(int),
+                        engine::Ref<engine::SceneObject> tip);
 
     // Every button with its click handler, in the order they are attached and removed.
     std::vector<std::pair<engine::Button*, engine::Callback>> Handlers_();
