@@ -1,0 +1,112 @@
+// Level 0 in a real window under a virtual X server, entered from the hall with --control: the
+// two items taken show as pictures in the bar's first slots, the rest of the bar stays empty,
+// and the skill buttons carry their badges.
+//
+// Usage: level_screenshot <tripleheap executable> <asset folder> <work folder>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "screenshot/picture.h"
+
+using namespace screenshot;
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
+// The layout's 1080 x 2248 points (origin bottom left) in a picture that letterboxes them.
+struct Screen {
+    float scale, x0, y0;
+    explicit Screen(const Picture& p)
+        : scale(std::min(float(p.width()) / 1080.0f, float(p.height()) / 2248.0f)),
+          x0((float(p.width()) - 1080.0f * scale) * 0.5f), y0((float(p.height()) - 2248.0f * scale) * 0.5f) {}
+    int X(float x) const { return int(x0 + x * scale); }
+    int Y(float y) const { return int(y0 + y * scale); }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);
+        return 2;
+    }
+    const std::filesystem::path exe = argv[1], assets = argv[2], work = argv[3];
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work / "data");
+    const auto bare = work / "bare.png", taken = work / "taken.png";
+    {
+        // The two items on top of level 0's heap, as the map lays them out.
+        std::ofstream cmds(work / "commands.txt");
+        cmds << R"({"cmd":"seconds","s":2.1})"
+             << "\n"
+             << R"({"cmd":"click","path":"Main/Canvas/Normal/PanelHall/panel/Start"})"
+             << "\n"
+             << R"({"cmd":"seconds","s":0.5})"
+             << "\n"
+             << R"({"cmd":"screenshot","file":")" << bare.string() << "\"}\n"
+             << R"({"cmd":"tap","path":"Map1/Box/item16"})"
+             << "\n"
+             << R"({"cmd":"seconds","s":0.3})"
+             << "\n"
+             << R"({"cmd":"tap","path":"Map1/Box/item17"})"
+             << "\n"
+             << R"({"cmd":"seconds","s":0.5})"
+             << "\n"
+             << R"({"cmd":"screenshot","file":")" << taken.string() << "\"}\n"
+             << R"({"cmd":"state"})"
+             << "\n"
+             << R"({"cmd":"quit"})"
+             << "\n";
+    }
+    const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 540x1124x24", exe.string(), "--control", "--seed",
+                        "3", "--data-dir", (work / "data").string(), "--assets", assets.string()},
+                       work / "commands.txt", work / "answers.txt");
+    if (rc != 0) {
+        std::fprintf(stderr, "FAILED: the game exited with %d\n", rc);
+        return 1;
+    }
+    std::vector<nlohmann::json> answers;
+    std::ifstream lines(work / "answers.txt");
+    for (std::string l; std::getline(lines, l);)
+        answers.push_back(nlohmann::json::parse(l, nullptr, false));
+    if (answers.size() != 11 || !answers[9].contains("state")) {
+        std::fprintf(stderr, "FAILED: 11 answers with a state expected\n");
+        return 1;
+    }
+    const nlohmann::json& bar = answers[9]["state"]["bar"];
+    Check(bar.size() == 7 && bar[0] != "nont" && bar[1] != "nont" && bar[2] == "nont",
+          "two items in the bar");
+
+    Picture before(bare), after(taken);
+    if (!before.ok() || !after.ok()) {
+        std::fprintf(stderr, "FAILED: the screenshots are not PNGs\n");
+        return 1;
+    }
+    const Screen s(after);
+    const int half = std::max(2, int(20.0f * s.scale));
+    // The slots as the in-level panel places them: 130 apart, centred, 470 up.
+    for (int slot = 0; slot < 7; ++slot) {
+        const int x = s.X(540.0f + float(slot - 3) * 130.0f), y = s.Y(470.0f);
+        const float change = before.Mean(x, y, half).Distance(after.Mean(x, y, half));
+        if (slot < 2)
+            Check(change > 40.0f, "slot " + std::to_string(slot) + " shows its item's picture");
+        else
+            Check(change < 8.0f, "slot " + std::to_string(slot) + " stays empty");
+    }
+    // A fresh install has no uses: each of the three skills wears its red video badge.
+    for (float x : {540.0f - 390.0f + 101.0f, 540.0f - 130.0f + 101.0f, 540.0f + 130.0f + 101.0f}) {
+        // The badge's corner of the button: red round a white symbol.
+        const Rgb badge = after.Mean(s.X(x), s.Y(285.0f), std::max(1, int(26.0f * s.scale)));
+        Check(badge.r > badge.g + 40.0f, "a red badge on the skill button at x " + std::to_string(int(x)));
+    }
+    if (failures == 0) std::printf("level screenshots: %dx%d\n", after.width(), after.height());
+    return failures == 0 ? 0 : 1;
+}
