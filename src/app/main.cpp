@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/autoplay.h"
 #include "app/control.h"
 #include "app/game_session.h"
 #include "app/map_view.h"
@@ -15,6 +16,16 @@ namespace {
 
 void OnSignal(int) {
     engine::RequestStop();
+}
+
+// The bot plays, then the game saves and ends; its exit status is the bot's.
+int Autoplay(GameSession& session, bool paced, long long frameLimit) {
+    AutoPlayer::Options o;
+    o.paced = paced;
+    o.frameLimit = frameLimit;
+    const int rc = AutoPlayer(session, std::cout, o).Run();
+    session.engine().Shutdown();
+    return rc;
 }
 
 // The desktop: the SDL platform drawing through the GL ES 3 renderer.
@@ -31,7 +42,7 @@ int RunWindow(const Options& o, SessionConfig config) {
     window.screenshot = o.screenshot;
     window.screenshotFrame = frames;
     // Driven by commands, each stepped frame shows, and the screenshot command has a picture.
-    window.drawEveryFrame = o.control;
+    window.drawEveryFrame = o.control || o.autoplay;
 
     std::string error;
     // Declared before the session, so it outlives the engine that plays sound through it.
@@ -55,6 +66,7 @@ int RunWindow(const Options& o, SessionConfig config) {
         session.engine().Shutdown();
         return 0;
     }
+    if (o.autoplay) return Autoplay(session, true, o.frames);
     engine::RunLoop(session.engine(), *backend, frames);
     if (!o.screenshot.empty() && !backend->screenshotWritten()) {
         std::cerr << "tripleheap: the screenshot " << o.screenshot << " was not written"
@@ -123,6 +135,7 @@ int main(int argc, char** argv) {
         session.engine().Shutdown();
         return 0;
     }
+    if (o.autoplay) return Autoplay(session, false, o.frames);
     // Without a frame limit a headless run keeps real time instead of spinning.
     session.backend().SetPaced(o.frames < 0);
     engine::RunLoop(session.engine(), session.backend(), o.frames);

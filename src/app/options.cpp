@@ -37,6 +37,9 @@ std::string UsageText() {
            "  --frames N          stop after N frames\n"
            "  --control           read JSON commands on stdin, answer on stdout; time moves only\n"
            "                      when a command steps it (in the window too)\n"
+           "  --autoplay          a bot plays the day's run through the game's own input and prints\n"
+           "                      a line per level; headless as fast as it can, in the window at\n"
+           "                      play speed\n"
            "  --seed N            seed of the random source, to replay a run (default: clock)\n"
            "  --data-dir DIR      where settings and saved state live\n"
            "                      (default: $XDG_DATA_HOME/tripleheap or ~/.local/share/tripleheap)\n"
@@ -77,6 +80,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
             o.headless = true;
         } else if (arg == "--control") {
             o.control = true;
+        } else if (arg == "--autoplay") {
+            o.autoplay = true;
         } else if (arg == "--dev") {
             o.dev = true;
         } else if (arg == "--verbose") {
@@ -152,6 +157,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (o.control && !o.screenshot.empty()) {
         error = "--screenshot runs on its own; under --control send {\"cmd\":\"screenshot\",\"file\":...}";
+        return std::nullopt;
+    }
+    if (o.autoplay && (o.control || o.viewMap > 0 || !o.screenshot.empty())) {
+        error = "--autoplay plays on its own: it does not go with --control, --view-map or --screenshot";
         return std::nullopt;
     }
     if (!o.screenshot.empty() && o.headless) {

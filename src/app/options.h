@@ -11,6 +11,7 @@ struct Options {
     bool version = false;
     bool headless = false;
     bool control = false;
+    bool autoplay = false;
     bool dev = false;
     bool verbose = false;
     double step = 1.0 / 60.0;
@@ -18,12 +19,11 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;
-    std::filesystem::path font;       // window: the font texts are drawn with
-    std::filesystem::path screenshot; // window: save the last frame here and exit
-    int viewMap = 0;
+    std::filesystem::path font;         // window: the font texts are drawn with
+    std::filesystem::path screenshot;   // window: save the last frame here and exit
+    int viewMap = 0;                    // show this map's heap instead of the game (0: play)
     std::optional<std::string> channel; // the device SDK's channel name for this run
-    std::optional<std::string> ads; // "success" or "none": how the desktop SDK answers adverts // show this
-                                    // map's heap instead of the game (0: play)
+    std::optional<std::string> ads;     // "success" or "none": how the desktop SDK answers adverts
     int screenWidth = 1080;
     int screenHeight = 2248;
 };

@@ -30,6 +30,8 @@ TEST(Options, ReadsTheFlags) {
     EXPECT_EQ(o->channel, "oppoAd");
     EXPECT_EQ(o->ads, "none");
     EXPECT_EQ(o->viewMap, 2);
+    EXPECT_FALSE(o->autoplay);
+    EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seed", "3"}, error)->autoplay) << error;
 }
 
 TEST(Options, BadFlagsAreRefusedWithAReason) {
@@ -49,6 +51,8 @@ TEST(Options, BadFlagsAreRefusedWithAReason) {
         {"--view-map", "0"},
         {"--control", "--screenshot", "a.png"},
         {"--headless", "--screenshot", "a.png"},
+        {"--autoplay", "--control"},
+        {"--autoplay", "--view-map", "1"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <iosfwd>
+#include <nlohmann/json.hpp>
+#include <string>
+
+class GameSession;
+
+// AutoPlayer: a bot that plays the day's run as a player would. It looks only at what the
+// screen shows (the items nothing covers, the bar, the open panels, which buttons can be
+// pressed), and acts as a finger does: it taps items where the camera shows them and presses
+// buttons, one action at a time, through the game's own input.
+class AutoPlayer {
+public:
+    struct Options {
+        // In the window: real time, with a pause between taps that a person can follow.
+        bool paced = false;
+        // Stop after this many frames (negative: no limit).
+        long long frameLimit = -1;
+        // Hears each look the bot takes at the game (the control protocol's state), for tools
+        // and tests that follow a run.
+        std::function<void(const nlohmann::json&)> onLook;
+    };
+    AutoPlayer(GameSession& session, std::ostream& out, Options options);
+
+    // Plays from the loading screen to the hall after the run. 0: the run was finished (or
+    // today's was already, and the start button waits for tomorrow); 1: the run was lost;
+    // 2: the game quit, stalled or hit the frame limit first.
+    int Run();
+
+private:
+    struct Move {
+        std::string path;
+        bool completes = false; // makes a triple with what the bar holds
+    };
+    enum class Step { Going, Finished, Lost, Stopped };
+
+    Step Act();
+    Step PlayLevel(const nlohmann::json& s);
+    bool UseSkill(const std::string& button, const std::string& popup);
+    static Move BestMove(const nlohmann::json& s);
+    void Report(const std::string& result);
+
+    bool Open(const std::string& panel) const;
+    bool Active(const std::string& path) const;
+    bool Pressable(const std::string& path) const;
+    bool Click(const std::string& path);
+    bool Tap(const std::string& path);
+    void Wait(long long frames = 1);
+    void Pace();
+
+    GameSession& session_;
+    std::ostream& out_;
+    Options options_;
+    nlohmann::json state_;
+    // The level being played and what it took so far.
+    int level_ = -1;
+    int taps_ = 0;
+    int skills_ = 0;
+    int revives_ = 0;
+    double levelStart_ = 0.0;
+    bool reported_ = false;
+    // A refill popup whose advert was asked for, and when.
+    std::string waitingPopup_;
+    double askedAt_ = 0.0;
+    bool noAdverts_ = false; // an advert was asked for and never paid
+    double lastProgress_ = 0.0;
+    std::chrono::steady_clock::time_point realStart_;
+    long long frameStart_ = 0;
+};
