@@ -5,6 +5,7 @@
 
 #include "app/game_session.h"
 #include "app/game_state_report.h"
+#include "engine/ui/event_system.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ nlohmann::json ControlServer::Handle(const std::string& line, bool& quit) {
         if (!PhaseOf(Text(cmd, "phase").empty() ? "down" : Text(cmd, "phase"), phase))
             return Error("\"phase\" must be \"down\", \"held\" or \"up\"");
         session_.Key(key, phase);
+        return {{"ok", true}};
+    }
+    if (name == "text") {
+        // Typed text as a keyboard delivers it, for the field that has the keyboard now.
+        const std::string typed = Text(cmd, "text");
+        if (typed.empty()) return Error("\"text\" must hold the text to type");
+        if (!eng.eventSystem().focusedField())
+            return Error("no text field has the keyboard: click one first");
+        eng.input().Queue(engine::InputEvent::Typed(typed));
         return {{"ok", true}};
     }
     if (name == "pointer") {

@@ -6,6 +6,7 @@
 #include "app/control.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "support/game_harness.h"
 
@@ -53,7 +54,8 @@ TEST(Control, ABadLineGetsAnErrorAndTheGameGoesOn) {
          {"garbage", "[1,2]", R"({"cmd":"fly"})", R"({"frames":1})", R"({"cmd":"step","frames":-1})",
           R"({"cmd":"step","frames":1.5})", R"({"cmd":"key","key":"Q","phase":"sideways"})",
           R"({"cmd":"pointer","x":"a","y":1,"phase":"down"})", R"({"cmd":"click","path":"Main/Nothing"})",
-          R"({"cmd":"tree","path":"Nope"})", R"({"cmd":"seconds","s":-1})"}) {
+          R"({"cmd":"tree","path":"Nope"})", R"({"cmd":"seconds","s":-1})", R"({"cmd":"text"})",
+          R"({"cmd":"text","text":"no field has the keyboard"})"}) {
         const nlohmann::json answer = Ask(server, line);
         EXPECT_TRUE(answer.contains("error")) << line;
     }
@@ -109,4 +111,24 @@ TEST(Control, ClickPressesAtTheCentreOfAUiObject) {
     Ask(server, R"({"cmd":"pointer","x":5,"y":5,"phase":"up"})");
     Ask(server, R"({"cmd":"step"})");
     EXPECT_EQ(clicks, 1);
+}
+
+TEST(Control, TextTypesIntoTheFieldThatHasTheKeyboard) {
+    GameHarness game;
+    ControlServer server(game.session());
+    engine::SceneObject* box =
+        engine::world().CreateObject("Field", engine::world().Find("Main/Canvas/Tips"));
+    static_cast<engine::RectTransform*>(box->transform())->sizeDelta = glm::vec2(400, 100);
+    box->AddComponent<engine::Image>();
+    auto* field = box->AddComponent<engine::InputField>();
+    Ask(server, R"({"cmd":"click","path":"Main/Canvas/Tips/Field"})");
+    EXPECT_EQ(Ask(server, R"({"cmd":"text","text":"你好 ok"})"), (nlohmann::json{{"ok", true}}));
+    EXPECT_EQ(field->text(), "") << "typed text arrives with the next frame";
+    Ask(server, R"({"cmd":"step"})");
+    EXPECT_EQ(field->text(), "你好 ok");
+    Ask(server, R"({"cmd":"key","key":"Backspace"})");
+    Ask(server, R"({"cmd":"key","key":"Return"})");
+    Ask(server, R"({"cmd":"step"})");
+    EXPECT_EQ(field->text(), "你好 o");
+    EXPECT_TRUE(Ask(server, R"({"cmd":"text","text":"x"})").contains("error")) << "Return let the field go";
 }
