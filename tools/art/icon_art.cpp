@@ -119,6 +119,33 @@ float Close(vec2 p) {
     return std::min(a, b) - kStroke * 1.2f;
 }
 
+// Music: two notes under one beam.
+float Music(vec2 p) {
+    const float left = sdf::Ellipse(sdf::Rotate(p - vec2(-26.0f, -30.0f), 0.45f), vec2(17.0f, 12.0f));
+    const float right = sdf::Ellipse(sdf::Rotate(p - vec2(26.0f, -20.0f), 0.45f), vec2(17.0f, 12.0f));
+    const float stem1 = sdf::Segment(p, vec2(-12.0f, -28.0f), vec2(-12.0f, 36.0f)) - kStroke * 0.7f;
+    const float stem2 = sdf::Segment(p, vec2(40.0f, -18.0f), vec2(40.0f, 46.0f)) - kStroke * 0.7f;
+    const float beam = sdf::Segment(p, vec2(-12.0f, 36.0f), vec2(40.0f, 46.0f)) - kStroke * 1.1f;
+    return std::min({left, right, stem1, stem2, beam});
+}
+
+// Sound: a loudspeaker with two waves.
+float Sound(vec2 p) {
+    const float box = sdf::RoundedBox(p - vec2(-38.0f, 0.0f), vec2(12.0f, 16.0f), 3.0f);
+    const float horn = Triangle(p, vec2(-30.0f, 0.0f), vec2(2.0f, 38.0f), vec2(2.0f, -38.0f)) - 2.0f;
+    const float wave1 = Arc(p - vec2(6.0f, 0.0f), 20.0f, -0.9f, 0.9f) - kStroke * 0.75f;
+    const float wave2 = Arc(p - vec2(6.0f, 0.0f), 40.0f, -0.9f, 0.9f) - kStroke * 0.75f;
+    return std::min({box, horn, wave1, wave2});
+}
+
+// Home: a house with a door cut out of it.
+float Home(vec2 p) {
+    const float roof = Triangle(p, vec2(0.0f, 50.0f), vec2(-52.0f, 4.0f), vec2(52.0f, 4.0f)) - 2.0f;
+    const float walls = sdf::RoundedBox(p - vec2(0.0f, -20.0f), vec2(34.0f, 28.0f), 4.0f);
+    const float door = sdf::RoundedBox(p - vec2(0.0f, -32.0f), vec2(10.0f, 17.0f), 3.0f);
+    return std::max(std::min(roof, walls), -door);
+}
+
 PictureJob Icon(const char* path, float (*shape)(vec2)) {
     return {path, [shape] { return Render(kSize, kSize, [shape](vec2 p) { return Symbol(shape(p)); }); }};
 }
@@ -129,7 +156,8 @@ std::vector<PictureJob> IconPictures() {
     return {
         Icon("UI/IconBack", Back),   Icon("UI/IconFind", Find),       Icon("UI/IconDisrupt", Disrupt),
         Icon("UI/IconClear", Clear), Icon("UI/IconRestart", Restart), Icon("UI/IconSetting", Gear),
-        Icon("UI/IconVideo", Video), Icon("UI/IconClose", Close),
+        Icon("UI/IconVideo", Video), Icon("UI/IconClose", Close),     Icon("UI/IconMusic", Music),
+        Icon("UI/IconSound", Sound), Icon("UI/IconHome", Home),
     };
 }
 
