@@ -15,11 +15,16 @@ Page PrivacyPolicy(const std::filesystem::path& dataDir) {
         "本桌面版不收集任何个人信息，也不会发起任何网络请求。\n\n"
         "游戏只在本机的数据文件夹里保存：设置、游戏进度、本地排行榜，以及本地的日志和崩溃记录。"
         "这些文件不会被上传，删除数据文件夹即可清除全部数据。\n\n"
+        "设置里“意见反馈”提交的标题和描述，只保存在数据文件夹的 feedback 文件夹里，每次一个小文件，"
+        "最多保留最近的 100 份，不会被发送到任何地方。\n\n"
         "游戏里的广告都是本地的模拟画面，不会加载任何第三方内容。\n\n"
         "数据文件夹：" +
             Folder(dataDir) +
             "\n\nThis desktop build collects no personal data and makes no network request. It stores only "
-            "settings, saved progress, local rankings and local log and crash files in its data folder."};
+            "settings, saved progress, local rankings and local log and crash files in its data folder; what "
+            "the "
+            "settings' feedback form submits is kept only in its feedback folder (the newest 100) and sent "
+            "nowhere."};
 }
 
 Page UserAgreement() {
