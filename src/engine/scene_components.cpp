@@ -1,6 +1,7 @@
 #include "engine/audio_source.h"
 #include "engine/builtin_components.h"
 #include "engine/camera.h"
+#include "engine/mesh_filter.h"
 #include "engine/mesh_renderer.h"
 #include "engine/particle_system.h"
 #include "engine/physics.h"
@@ -17,6 +18,7 @@ void Register(const char* type) {
 void RegisterSceneComponents() {
     Register<Camera>("Camera");
     Register<BoxCollider>("BoxCollider");
+    Register<MeshFilter>("MeshFilter");
     Register<MeshRenderer>("MeshRenderer");
     Register<AudioSource>("AudioSource");
     Register<ParticleSystem>("ParticleSystem");

@@ -31,6 +31,11 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
     localRotation_ = FromEuler(degrees);
 }
 
+void Transform::Rotate(const glm::vec3& degrees) {
+    // Renormalised: a turn applied every frame would otherwise drift off unit length.
+    localRotation_ = glm::normalize(localRotation_ * FromEuler(degrees));
+}
+
 glm::vec3 Transform::localEulerAngles() const {
     // Inverse of y * x * z.
     const glm::mat3 m = glm::mat3_cast(localRotation_);

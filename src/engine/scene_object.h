@@ -70,6 +70,8 @@ public:
     // Degrees, applied z, then x, then y.
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 localEulerAngles() const;
+    // Turns by Euler angles (degrees) about its own axes.
+    void Rotate(const glm::vec3& degrees);
 
     glm::mat4 localMatrix() const;
     glm::mat4 localToWorld() const;
