@@ -11,6 +11,7 @@
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
 #include "ui/panel_load.h"
+#include "ui/ui_behaviours.h"
 #include "ui/ui_manager.h"
 #include "wallet/data_manager.h"
 #include "wallet/first_run.h"
@@ -107,4 +108,5 @@ engine::Routine MainMono::OnOneSecond() {
 
 void RegisterGameComponents() {
     engine::ComponentRegistry::Register("MainMono", [] { return std::make_unique<MainMono>(); });
+    RegisterUiBehaviours();
 }

@@ -1,0 +1,19 @@
+#include "ui/ui_behaviours.h"
+
+#include <memory>
+
+#include "engine/resources.h"
+#include "ui/rota_my_self.h"
+#include "ui/rotate_by_self.h"
+
+namespace {
+template <class T>
+void Register(const char* type) {
+    engine::ComponentRegistry::Register(type, [] { return std::make_unique<T>(); });
+}
+} // namespace
+
+void RegisterUiBehaviours() {
+    Register<RotaMySelf>("RotaMySelf");
+    Register<RotateBySelf>("RotateBySelf");
+}
