@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/resources.h"
+#include "ui/on_esc.h"
 #include "ui/rota_my_self.h"
 #include "ui/rotate_by_self.h"
 
@@ -14,6 +15,7 @@ void Register(const char* type) {
 } // namespace
 
 void RegisterUiBehaviours() {
+    Register<OnEsc>("OnEsc");
     Register<RotaMySelf>("RotaMySelf");
     Register<RotateBySelf>("RotateBySelf");
 }
