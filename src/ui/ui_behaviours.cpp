@@ -6,6 +6,7 @@
 #include "ui/on_esc.h"
 #include "ui/rota_my_self.h"
 #include "ui/rotate_by_self.h"
+#include "ui/ui_handle.h"
 
 namespace {
 template <class T>
@@ -18,4 +19,5 @@ void RegisterUiBehaviours() {
     Register<OnEsc>("OnEsc");
     Register<RotaMySelf>("RotaMySelf");
     Register<RotateBySelf>("RotateBySelf");
+    Register<UIHandle>("UIHandle");
 }
