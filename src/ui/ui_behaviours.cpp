@@ -6,6 +6,7 @@
 #include "ui/on_esc.h"
 #include "ui/rota_my_self.h"
 #include "ui/rotate_by_self.h"
+#include "ui/test_box.h"
 #include "ui/ui_handle.h"
 
 namespace {
@@ -20,4 +21,5 @@ void RegisterUiBehaviours() {
     Register<RotaMySelf>("RotaMySelf");
     Register<RotateBySelf>("RotateBySelf");
     Register<UIHandle>("UIHandle");
+    Register<TestBox>("TestBox");
 }
