@@ -6,6 +6,7 @@
 #include "ui/on_esc.h"
 #include "ui/rota_my_self.h"
 #include "ui/rotate_by_self.h"
+#include "ui/scroll_tip_txt.h"
 #include "ui/test_box.h"
 #include "ui/ui_handle.h"
 
@@ -20,6 +21,7 @@ void RegisterUiBehaviours() {
     Register<OnEsc>("OnEsc");
     Register<RotaMySelf>("RotaMySelf");
     Register<RotateBySelf>("RotateBySelf");
+    Register<ScrollTipTxt>("ScrollTipTxt");
     Register<UIHandle>("UIHandle");
     Register<TestBox>("TestBox");
 }

@@ -1,0 +1,67 @@
+#include "ui/scroll_tip_txt.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/json_util.h"
+#include "engine/ui/text.h"
+#include "shell/pool_manager.h"
+
+ScrollTipTxt::ScrollTipTxt(const ScrollTipTxt& other)
+    : engine::ComponentOf<ScrollTipTxt, engine::Behaviour>(other),
+      selfTxt(other.selfTxt.CopyFor(other.gameObject())), endPos(other.endPos), count(other.count) {}
+
+void ScrollTipTxt::Configure(const nlohmann::json& j, const engine::PathResolver& paths) {
+    if (std::string path = engine::json_util::String(j, "selfTxt"); !path.empty()) {
+        engine::SceneObject* o = paths.Resolve(path);
+        selfTxt.Set(o ? o->GetComponent<engine::Text>() : nullptr);
+    }
+    if (std::string path = engine::json_util::String(j, "endPos"); !path.empty()) {
+        engine::SceneObject* o = paths.Resolve(path);
+        endPos = o ? o->transform() : nullptr;
+        if (!o) engine::log().Warning("ScrollTipTxt: no end point at \"" + path + "\"");
+    }
+    if (auto it = j.find("count"); it != j.end()) {
+        std::vector<std::int32_t> amounts;
+        if (it->is_array())
+            for (const auto& v : *it)
+                if (v.is_number_integer()) amounts.push_back(v.get<std::int32_t>());
+        if (!amounts.empty() && amounts.size() == it->size())
+            count = std::move(amounts);
+        else
+            engine::log().Warning(
+                "ScrollTipTxt: \"count\" is not a list of whole amounts; using 150, 200, 300");
+    }
+}
+
+std::string ScrollTipTxt::Line(int id, std::int32_t amount) {
+    return "恭喜ID：" + std::to_string(id) + "成功提现" + std::to_string(amount) + "元";
+}
+
+void ScrollTipTxt::OnEnable() {
+    engine::Random& random = engine::random();
+    const int id = random.Range(100000, 300000);
+    const std::int32_t amount =
+        count.empty() ? 0 : count[static_cast<std::size_t>(random.Range(0, int(count.size())))];
+    engine::Text* text = selfTxt.Get(gameObject());
+    if (!text) text = gameObject()->GetComponent<engine::Text>();
+    if (text) text->text = Line(id, amount);
+
+    glm::vec3 to = transform()->position();
+    if (engine::Transform* end = endPos.get())
+        to = end->position();
+    else
+        engine::log().Warning("ScrollTipTxt on " + gameObject()->path() + " has no end point; it stays put");
+    move_ = engine::engine()
+                .tweens()
+                .Move(transform(), to, kScrollSeconds)
+                .SetEase(engine::Ease::Linear)
+                .OnComplete([self = engine::Ref<engine::SceneObject>(gameObject())] {
+                    if (engine::SceneObject* o = self.get()) PoolManager::Instance().Despawn(kPool, o);
+                });
+}
+
+void ScrollTipTxt::OnDisable() {
+    // Put away early (or by its pool): the next wake starts a new scroll.
+    move_.Kill();
+}
