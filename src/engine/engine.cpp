@@ -33,6 +33,7 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     Shutdown();
+    sceneLoads_.clear();
     world_.reset();
     routines_.Clear();
     tweens_.KillAll();
@@ -96,7 +97,8 @@ void Engine::Frame(double realDelta) {
     if (backend_) backend_->Render(*this);
     // 7. routines waiting for the end of the frame
     routines_.ResumeEndOfFrame();
-    // 8. free what was destroyed, save changed settings
+    // 8. scene loads advance; free what was destroyed, save changed settings
+    AdvanceSceneLoads();
     world_->FreeDestroyed();
     std::string error;
     if (!settings_.SaveIfDirty(&error)) log().Error(error);
@@ -109,14 +111,27 @@ void Engine::Shutdown() {
     if (!settings_.SaveIfDirty(&error)) log().Error(error);
 }
 
-bool Engine::LoadScene(const std::string& name) {
+std::shared_ptr<Template> Engine::SceneTemplate(const std::string& name) {
     auto scene = resources_->Load<Template>("Scene/" + name);
     if (!scene || !scene->tree().contains("objects")) {
         log().Error("scene " + name + " is missing");
-        return false;
+        return nullptr;
     }
+    return scene;
+}
+
+void Engine::ReplaceScene(const std::string& name, std::vector<std::unique_ptr<SceneObject>> roots) {
     world_->DestroyScene();
     world_->FreeDestroyed();
+    for (auto& obj : roots)
+        world_->Adopt(std::move(obj), nullptr);
+    sceneName_ = name;
+}
+
+bool Engine::LoadScene(const std::string& name) {
+    auto scene = SceneTemplate(name);
+    if (!scene) return false;
+    std::vector<std::unique_ptr<SceneObject>> roots;
     for (const auto& entry : scene->tree()["objects"]) {
         std::string error;
         auto obj = resources_->Build(entry, false, &error);
@@ -124,9 +139,28 @@ bool Engine::LoadScene(const std::string& name) {
             log().Error("scene " + name + ": " + error);
             continue;
         }
-        world_->Adopt(std::move(obj), nullptr);
+        roots.push_back(std::move(obj));
     }
+    ReplaceScene(name, std::move(roots));
     return true;
+}
+
+std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) {
+    auto scene = SceneTemplate(name);
+    if (!scene) return nullptr;
+    auto op = std::make_shared<AsyncOperation>(name, std::move(scene));
+    sceneLoads_.push_back(op);
+    return op;
+}
+
+void Engine::AdvanceSceneLoads() {
+    // Index loop: a scene that comes in may start loading another.
+    for (std::size_t i = 0; i < sceneLoads_.size(); ++i) {
+        const std::shared_ptr<AsyncOperation> op = sceneLoads_[i];
+        auto roots = op->Advance(*resources_);
+        if (op->isDone()) ReplaceScene(op->sceneName(), std::move(roots));
+    }
+    std::erase_if(sceneLoads_, [](const auto& op) { return op->isDone(); });
 }
 
 bool Backend::SaveKeptFrame(const std::filesystem::path&, std::string* error) {

@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
+#include "engine/scene_load.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
 #include "engine/time.h"
@@ -75,8 +76,18 @@ public:
 
     // Loads "Scene/" + name as the new set of roots.
     bool LoadScene(const std::string& name);
+    // Starts loading "Scene/" + name over the coming frames (see AsyncOperation); nullptr, with
+    // an error in the log, when there is no such scene.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    // The scene that was put in place last ("" before the first).
+    const std::string& sceneName() const { return sceneName_; }
 
 private:
+    std::shared_ptr<Template> SceneTemplate(const std::string& name);
+    // Puts `roots` in place of every root that is not persistent.
+    void ReplaceScene(const std::string& name, std::vector<std::unique_ptr<SceneObject>> roots);
+    void AdvanceSceneLoads();
+
     EngineConfig config_;
     std::thread::id mainThread_ = std::this_thread::get_id();
     Time time_;
@@ -91,6 +102,8 @@ private:
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<AudioDevice> nullAudio_;
     Backend* backend_ = nullptr;
+    std::vector<std::shared_ptr<AsyncOperation>> sceneLoads_;
+    std::string sceneName_;
     double fixedAccumulator_ = 0.0;
     bool quit_ = false;
     bool shutDown_ = false;

@@ -108,7 +108,7 @@ bool SdlBackend::Init(std::string* error) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     log().Info("window through SDL's " + driver + " driver");
-    SDL_GL_SetSwapInterval(1); // in step with the display where it can; the pacing does the rest
+    SDL_GL_SetSwapInterval(swapInterval_); // in step with the display where it can; the pacing does the rest
     SDL_SetWindowMinimumSize(window_, 180, 375);
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
         log().Warning(std::string("PNG support: ") + IMG_GetError());
@@ -208,6 +208,11 @@ double SdlBackend::NextDelta() {
 
 void SdlBackend::Render(Engine& engine) {
     ++frames_;
+    // The game may switch the display's pacing off and leave the frame rate alone to pace it.
+    if (const int interval = engine.time().vSyncCount > 0 ? 1 : 0; interval != swapInterval_) {
+        swapInterval_ = interval;
+        SDL_GL_SetSwapInterval(interval);
+    }
     const bool shoot = !options_.screenshot.empty() && frames_ == options_.screenshotFrame;
     if (shoot) keepNext_ = true;
     if (renderer_->Draw(engine, target_, redraw_ || keepNext_ || options_.drawEveryFrame)) {

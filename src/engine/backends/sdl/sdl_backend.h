@@ -77,6 +77,7 @@ private:
     float dpi_ = 0.0f;
     bool quit_ = false;
     bool redraw_ = true;
+    int swapInterval_ = 1;
     long long frames_ = 0;
     long long framesDrawn_ = 0;
     long long framesKept_ = 0;
