@@ -10,7 +10,7 @@
 #include "sdk/android_manager.h"
 #include "sdk/host/desktop_host.h"
 #include "sdk/native_library.h"
-#include "sdk/sdk_boot.h"
+#include "shell/game_loder.h"
 #include "shell/game_options.h"
 #include "shell/main_mono.h"
 
@@ -83,9 +83,10 @@ GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
         host.window = window != nullptr;
         host.libraryFolder = SdkLibraryFolder();
         host_ = DesktopHost::Install(host);
-        BootDeviceSdk();
     }
-    booted_ = engine_->LoadScene("MainScene");
+    // The loading scene would wait for ever on a main scene that is not there.
+    booted_ = engine_->resources().Load<engine::Template>(std::string("Scene/") + GameLoder::kMainScene) &&
+              engine_->LoadScene(config.startScene);
 }
 
 GameSession::~GameSession() {

@@ -12,6 +12,8 @@
 
 class DesktopHost;
 
+inline constexpr const char* kLoadingScene = "LoadingScene";
+
 struct SessionConfig {
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;
@@ -24,6 +26,9 @@ struct SessionConfig {
     bool deviceSdk = false;
     std::optional<std::string> channel;
     std::optional<std::string> adsMode;
+    // The loading scene starts the SDK and loads the main scene; a tool that needs only the
+    // main scene (the map view) starts there.
+    std::string startScene = kLoadingScene;
 };
 
 // One run of the game, stepped on a virtual clock: the engine, the main scene, and the ways a

@@ -11,6 +11,7 @@
 #include "engine/backends/gles3/gles3_renderer.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/data_folder.h"
+#include "shell/game_loder.h"
 
 namespace {
 
@@ -116,6 +117,8 @@ int main(int argc, char** argv) {
     config.deviceSdk = true;
     config.channel = o.channel;
     config.adsMode = o.ads;
+    // The map view judges the art: it needs the main scene, not the start-up before it.
+    if (o.viewMap > 0) config.startScene = GameLoder::kMainScene;
 
     engine::log().SetEcho(true, o.verbose ? engine::LogType::Debug : engine::LogType::Warning);
     std::signal(SIGINT, OnSignal);

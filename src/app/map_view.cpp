@@ -13,14 +13,18 @@ bool ShowMapView(int map) {
         engine::log().Error("there is no level row for map " + std::to_string(map));
         return false;
     }
+    MainManager& mm = MainManager::Instance();
+    if (!mm.Com) {
+        engine::log().Error("the map view needs the main scene, and it has not started");
+        return false;
+    }
     ToolsManager& tm = ToolsManager::Instance();
     engine::SceneObject* obj = tm.ResourcesLoad("Map/Map" + std::to_string(map));
     if (!obj) {
         engine::log().Error("map Map/Map" + std::to_string(map) + " is missing");
         return false;
     }
-    MainManager& mm = MainManager::Instance();
-    if (mm.Com && mm.Com->m_tranCanvas) mm.Com->m_tranCanvas->gameObject()->SetActive(false);
+    if (mm.Com->m_tranCanvas) mm.Com->m_tranCanvas->gameObject()->SetActive(false);
     tm.SetMandatoryCamera(glm::vec3(0.0f, 100.0f, 0.0f));
     mm.SetMap(obj->transform(), level);
     return true;

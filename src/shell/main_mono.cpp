@@ -7,6 +7,7 @@
 #include "engine/json_util.h"
 #include "engine/resources.h"
 #include "puzzle/level_keys.h"
+#include "shell/game_loder.h"
 #include "shell/game_options.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
@@ -15,7 +16,6 @@
 #include "ui/ui_manager.h"
 #include "wallet/data_manager.h"
 #include "wallet/first_run.h"
-#include "wallet/hb_data_manager.h"
 #include "wallet/wallet_keys.h"
 
 namespace {
@@ -53,9 +53,6 @@ void MainMono::Start() {
 
     DataManager::Instance().Com = this;
     DataManager::Instance().Init();
-    // The loading scene's refresh of the saved reward state, once per launch, until that
-    // scene runs it itself.
-    HB_DataManager::Instance().LaunchRefresh();
 
     UIManager::Instance().SetComponent(this);
     UIManager::Instance().Init();
@@ -108,5 +105,6 @@ engine::Routine MainMono::OnOneSecond() {
 
 void RegisterGameComponents() {
     engine::ComponentRegistry::Register("MainMono", [] { return std::make_unique<MainMono>(); });
+    engine::ComponentRegistry::Register("GameLoder", [] { return std::make_unique<GameLoder>(); });
     RegisterUiBehaviours();
 }

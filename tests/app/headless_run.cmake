@@ -1,7 +1,7 @@
 # Runs the game headless twice over one data folder: the first run writes the first-run
 # defaults; a changed value survives the second.
 file(REMOVE_RECURSE ${DATA})
-execute_process(COMMAND ${GAME} --headless --frames 120 --data-dir ${DATA} RESULT_VARIABLE rc)
+execute_process(COMMAND ${GAME} --headless --frames 240 --data-dir ${DATA} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the headless run exited with ${rc}")
 endif()
@@ -18,7 +18,7 @@ if(NOT best EQUAL 1)
 endif()
 string(JSON text SET "${text}" MyMoney 7)
 file(WRITE ${DATA}/settings.json "${text}")
-execute_process(COMMAND ${GAME} --headless --frames 120 --data-dir ${DATA} RESULT_VARIABLE rc)
+execute_process(COMMAND ${GAME} --headless --frames 240 --data-dir ${DATA} RESULT_VARIABLE rc)
 file(READ ${DATA}/settings.json text)
 string(JSON money GET "${text}" MyMoney)
 if(NOT rc EQUAL 0 OR NOT money EQUAL 7)

@@ -43,9 +43,10 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(work / "data");
     const auto bare = work / "bare.png", taken = work / "taken.png";
     {
-        // The two items on top of level 0's heap, as the map lays them out.
+        // The loading scene (1.9 s), the loading panel (2 s), then the hall's start button; the
+        // two items on top of level 0's heap, as the map lays them out.
         std::ofstream cmds(work / "commands.txt");
-        cmds << R"({"cmd":"seconds","s":2.1})"
+        cmds << R"({"cmd":"seconds","s":4.1})"
              << "\n"
              << R"({"cmd":"click","path":"Main/Canvas/Normal/PanelHall/panel/Start"})"
              << "\n"

@@ -17,6 +17,7 @@
 #include "puzzle/box_handle.h"
 #include "screenshot/picture.h"
 #include "sdk/native_library.h"
+#include "shell/game_loder.h"
 #include "shell/main_manager.h"
 
 using namespace screenshot;
@@ -46,6 +47,7 @@ std::vector<Item> FreeItems(const std::filesystem::path& exe, const std::filesys
     NativeLibrary::SetFolder(std::filesystem::absolute(exe).parent_path());
     SessionConfig c;
     c.deviceSdk = true;
+    c.startScene = GameLoder::kMainScene; // as --view-map starts
     c.dataDir = data;
     c.assetDir = assets;
     c.seed = kSeed;

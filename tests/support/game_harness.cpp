@@ -1,8 +1,20 @@
 #include "support/game_harness.h"
 
+#include <cmath>
+#include <gtest/gtest.h>
+
 #include "engine/log.h"
+#include "shell/game_loder.h"
 
 namespace testing_support {
+
+bool RunLoadingScene(GameSession& session) {
+    engine::Engine& e = session.engine();
+    const auto limit = static_cast<long long>(std::ceil(30.0 / session.backend().step()));
+    for (long long i = 0; i < limit && e.sceneName() != GameLoder::kMainScene && !e.quitRequested(); ++i)
+        session.Step(1);
+    return e.sceneName() == GameLoder::kMainScene;
+}
 
 GameHarness::GameHarness() : GameHarness(Options{}) {}
 
@@ -23,7 +35,15 @@ void GameHarness::Boot() {
     c.step = options_.step;
     c.devKeys = options_.devKeys;
     session_ = std::make_unique<GameSession>(c);
-    session_->Step(options_.boots);
+    if (options_.loadMainScene)
+        EnterMainScene(options_.boots);
+    else
+        session_->Step(options_.boots);
+}
+
+void GameHarness::EnterMainScene(int frames) {
+    EXPECT_TRUE(RunLoadingScene(*session_)) << "the main scene did not come in";
+    session_->Step(frames);
 }
 
 void GameHarness::Relaunch() {

@@ -8,15 +8,22 @@
 
 namespace testing_support {
 
-// Boots the real main scene headless in a fresh temporary data folder. Steps of 1/64 s add up
-// exactly, so a test can count frames to the second.
+// Runs the loading scene until the main scene has replaced it, at the end of a frame, so that
+// the next frame starts the scene root; false if it never comes.
+bool RunLoadingScene(GameSession& session);
+
+// Boots the real game headless in a fresh temporary data folder, through the loading scene
+// into the main scene. Steps of 1/64 s add up exactly, so a test can count frames to the second.
 class GameHarness {
 public:
     struct Options {
         std::uint64_t seed = 1;
         double step = 1.0 / 64.0;
         bool devKeys = false;
-        int boots = 1; // frames run after loading, so the scene root has started
+        // Frames run once the main scene is in: 1 starts its scene root, 0 leaves it unstarted.
+        int boots = 1;
+        // Off, the game stays in the loading scene, and `boots` frames run from its start.
+        bool loadMainScene = true;
     };
     GameHarness();
     explicit GameHarness(Options options);
@@ -27,6 +34,8 @@ public:
     const std::filesystem::path& dataDir() const { return data_.path(); }
     // Ends this run and starts another over the same data folder, as a second launch.
     void Relaunch();
+    // Runs the rest of the loading scene, then `frames` frames in the main scene.
+    void EnterMainScene(int frames = 1);
 
     bool LogHas(const std::string& text) const;
 

@@ -10,6 +10,7 @@
 #include "puzzle/box_handle.h"
 #include "sdk/native_library.h"
 #include "shell/main_manager.h"
+#include "support/game_harness.h"
 
 namespace ui_test {
 
@@ -45,6 +46,7 @@ UiGame::UiGame(Options options) {
     c.channel = options.channel;
     c.adsMode = options.ads;
     session_ = std::make_unique<GameSession>(c);
+    EXPECT_TRUE(testing_support::RunLoadingScene(*session_)) << "the main scene did not come in";
     session_->Step(1);
 }
 

@@ -105,8 +105,8 @@ protected:
     RewardStateTest() { engine::SetTodayForTesting(kDay); }
     ~RewardStateTest() override { engine::SetTodayForTesting(std::nullopt); }
 
-    // A game whose scene root has not started yet, so a test can lay out the data folder.
-    static GameHarness::Options NotStarted() { return {.boots = 0}; }
+    // A game before its first frame, so a test can lay out the data folder.
+    static GameHarness::Options NotStarted() { return {.boots = 0, .loadMainScene = false}; }
     std::filesystem::path File(const GameHarness& game) const { return game.dataDir() / "HB_Data_1.0.json"; }
 };
 
@@ -231,7 +231,7 @@ TEST_F(RewardStateTest, AnEarlierFileIsReadAndWrittenBackWithItsStoredMembersUnc
         file[name] = value;
     file.erase("getGodLv"); // missing: keeps its default
     ASSERT_TRUE(engine::WriteFileAtomic(File(game), file.dump()));
-    game->Step(1);
+    game.EnterMainScene();
 
     const ordered_json j = wallet_files::Json(File(game));
     std::vector<std::string> order = kMemberOrder;
@@ -265,7 +265,7 @@ TEST_F(RewardStateTest, ADamagedFileIsKeptAsideAndPlayStartsFromTheDefaults) {
     for (const char* text : damaged) {
         GameHarness game(NotStarted());
         ASSERT_TRUE(engine::WriteFileAtomic(File(game), text));
-        game->Step(1);
+        game.EnterMainScene();
         const auto aside = wallet_files::Starting(game.dataDir(), "HB_Data_1.0.json.broken-");
         ASSERT_EQ(aside.size(), 1u) << text;
         EXPECT_EQ(wallet_files::Text(aside[0]), text);
@@ -285,10 +285,10 @@ TEST_F(RewardStateTest, ADamagedFileIsKeptAsideAndPlayStartsFromTheDefaults) {
 TEST_F(RewardStateTest, TwoDamagedFilesInOneSecondAreBothKept) {
     GameHarness game(NotStarted());
     ASSERT_TRUE(engine::WriteFileAtomic(File(game), "first"));
-    game->Step(1);
+    game.EnterMainScene();
     ASSERT_TRUE(engine::WriteFileAtomic(File(game), "second"));
     game.Relaunch();
-    game->Step(1);
+    game.EnterMainScene();
     const auto aside = wallet_files::Starting(game.dataDir(), "HB_Data_1.0.json.broken-");
     ASSERT_EQ(aside.size(), 2u);
     std::vector<std::string> kept = {wallet_files::Text(aside[0]), wallet_files::Text(aside[1])};

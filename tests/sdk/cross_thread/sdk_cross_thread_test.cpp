@@ -5,12 +5,13 @@
 
 #include "engine/engine.h"
 #include "sdk/game_rank.h"
-#include "sdk/sdk_boot.h"
 #include "sdk/sdk_loader.h"
 #include "sdk/zo_crash.h"
 #include "sdk/zo_games.h"
 #include "sdk/zo_thread.h"
 #include "sdk_test_support.h"
+#include "shell/const.h"
+#include "shell/game_loder.h"
 #include "support/game_harness.h"
 
 using sdk_test::BareGame;
@@ -115,16 +116,16 @@ TEST_F(ZoCrashCrossThread, AnErrorLoggedOnAWorkerIsReportedFromThatWorker) {
     EXPECT_EQ(reports[0].args[2], "from a worker");
 }
 
-TEST_F(SdkBootCrossThread, BootCallsTheSdkInStartUpOrder) {
-    testing_support::GameHarness game;
+TEST_F(SdkBootCrossThread, TheLoadingSceneCallsTheSdkInStartUpOrder) {
     FakeSdk::Reset();
     FakeSdk::SetProjectId("tripleheap-7");
-    BootDeviceSdk();
-    ASSERT_TRUE(
-        sdk_test::WaitFor([] { return !FakeSdk::CallsTo("Zogame_GameRank_updateRankInfoNetSync").empty(); }));
+    FakeSdk::HoldNetSync(true, 7);
+    testing_support::GameHarness game(testing_support::GameHarness::Options{.loadMainScene = false});
+    ASSERT_TRUE(FakeSdk::WaitForNetSyncs(1));
     std::vector<std::string> names;
     for (const auto& c : FakeSdk::Calls())
         if (!c.worker) names.push_back(c.name);
+    // The library's own start comes first; no SDK call before it.
     const std::vector<std::string> expected = {"Zogame_SdkLoader_setRequestAppThreadFunc",
                                                "Zogame_SdkLoader_init",
                                                "Zogame_Games_getPrjectId",
@@ -137,16 +138,24 @@ TEST_F(SdkBootCrossThread, BootCallsTheSdkInStartUpOrder) {
                                                "Zogame_GameRank_updateRankInfoLocal",
                                                "Zogame_Ads_loadExpressAd"};
     EXPECT_EQ(names, expected);
-    EXPECT_EQ(LastSdkBoot().projectID, "tripleheap-7");
+    const GameLoder* loder = game->engine().world().Find("Loading")->GetComponent<GameLoder>();
+    ASSERT_NE(loder, nullptr);
+    EXPECT_EQ(loder->projectID, "tripleheap-7");
     const auto profile = FakeSdk::CallsTo("Zogame_GameRank_setDefaultUserInfo");
     ASSERT_EQ(profile.size(), 1u);
-    EXPECT_EQ(profile[0].args, (std::vector<std::string>{"QRBT", "user_name=" + LastSdkBoot().guestName +
-                                                                     ",user_sex=1,user_image=1"}));
+    ASSERT_EQ(profile[0].args.size(), 2u);
+    EXPECT_EQ(profile[0].args[0], Const::Instance().modeId);
+    EXPECT_TRUE(profile[0].args[1].starts_with("user_name=游客")) << profile[0].args[1];
+    EXPECT_TRUE(profile[0].args[1].ends_with(",user_sex=1,user_image=1")) << profile[0].args[1];
+    EXPECT_EQ(FakeSdk::CallsTo("Zogame_GameRank_updateRankInfoLocal")[0].args,
+              (std::vector<std::string>{Const::Instance().modeId, "all"}));
     EXPECT_EQ(FakeSdk::CallsTo("Zogame_Ads_loadExpressAd")[0].args,
               (std::vector<std::string>{"express", "500", "133"}));
     EXPECT_TRUE(FakeSdk::CallsTo("Zogame_GameRank_updateRankInfoNetSync")[0].worker);
     EXPECT_TRUE(ZoCrash::isInitialized());
-    // The refresh's callback ignores its result; its task still drains.
+    // The refresh answers once the loading scene is gone; its callback ignores the result.
+    game.EnterMainScene();
+    FakeSdk::HoldNetSync(false, 7);
     ASSERT_TRUE(sdk_test::WaitFor([] { return ZoThread::MainThreadDispatcher::allowDispatch(); }));
     game->Step(1);
     EXPECT_FALSE(ZoThread::MainThreadDispatcher::allowDispatch());
