@@ -54,6 +54,9 @@ struct StepCase {
     double step;
     int due; // the first frame whose steps reach 0.2 s after those of the start frame, 1
 };
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << "step 1/" << 1.0 / c.step << ", due in frame " << c.due;
+}
 class StepTest : public ::testing::TestWithParam<StepCase> {};
 std::string StepName(const ::testing::TestParamInfo<StepCase>& i) {
     return i.param.step == 1.0 / 60.0 ? "at60" : "at64";

@@ -53,7 +53,8 @@ TEST(StartUp, BuildsTheSingletonsAndOpensTheLoadingPanel) {
 }
 
 TEST(StartUp, FirstOneSecondTickComesOneSecondAfterStartUp) {
-    // The scene root starts in frame 1; at 1/64 s a frame, one second later is frame 65.
+    // The scene root starts in the harness's last boot frame; at 1/64 s a frame, one second
+    // later is 64 frames on.
     GameHarness game;
     int ticks = 0;
     MainManager::Instance().RegisterOneSecond([&] { ++ticks; });
