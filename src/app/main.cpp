@@ -57,8 +57,9 @@ int RunWindow(const Options& o, SessionConfig config) {
     config.screenHeight = backend->viewport().height;
     GameSession session(config, backend.get());
     if (!session.booted()) {
-        std::cerr << "tripleheap: the main scene could not be loaded from "
-                  << session.engine().config().assetDir << "\n";
+        std::cerr
+            << "tripleheap: the game's scenes (Scene/LoadingScene, Scene/MainScene) could not be loaded from "
+            << session.engine().config().assetDir << "\n";
         return 1;
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
@@ -128,8 +129,9 @@ int main(int argc, char** argv) {
 
     GameSession session(config);
     if (!session.booted()) {
-        std::cerr << "tripleheap: the main scene could not be loaded from "
-                  << session.engine().config().assetDir << "\n";
+        std::cerr
+            << "tripleheap: the game's scenes (Scene/LoadingScene, Scene/MainScene) could not be loaded from "
+            << session.engine().config().assetDir << "\n";
         return 1;
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
