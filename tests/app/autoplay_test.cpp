@@ -110,7 +110,10 @@ TEST_F(AutoplayRun, PlaysTheDaysRunThenTheDayIsOverUntilItIsForged) {
     }
     {
         auto game = Launch(true);
-        game->Seconds(1.0);                       // before the hall's day check
+        // On the loading panel, before the hall's day check.
+        for (int i = 0; i < 600 && GameStateReport(game->engine())["panels"] != nlohmann::json{"PanelLoad"};
+             ++i)
+            game->Step(1);
         game->Key("W", GameSession::Phase::Down); // the next day check sees a new day
         game->Step(1);
         game->Key("W", GameSession::Phase::Up);
