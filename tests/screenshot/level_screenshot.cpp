@@ -10,29 +10,6 @@
 
 using namespace screenshot;
 
-namespace {
-
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-        ++failures;
-    }
-}
-
-// The layout's 1080 x 2248 points (origin bottom left) in a picture that letterboxes them.
-struct Screen {
-    float scale, x0, y0;
-    explicit Screen(const Picture& p)
-        : scale(std::min(float(p.width()) / 1080.0f, float(p.height()) / 2248.0f)),
-          x0((float(p.width()) - 1080.0f * scale) * 0.5f), y0((float(p.height()) - 2248.0f * scale) * 0.5f) {}
-    int X(float x) const { return int(x0 + x * scale); }
-    int Y(float y) const { return int(y0 + y * scale); }
-};
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);

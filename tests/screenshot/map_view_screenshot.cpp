@@ -25,14 +25,6 @@ using namespace screenshot;
 namespace {
 
 constexpr std::uint64_t kSeed = 7;
-int failures = 0;
-
-void Check(bool ok, const std::string& what) {
-    if (!ok) {
-        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
-        ++failures;
-    }
-}
 
 struct Item {
     glm::vec2 screen;

@@ -81,4 +81,23 @@ private:
     SDL_Surface* surface_ = nullptr;
 };
 
+// The layout's 1080 x 2248 points (origin bottom left) in a picture that letterboxes them.
+struct Screen {
+    float scale, x0, y0;
+    explicit Screen(const Picture& p)
+        : scale(std::min(float(p.width()) / 1080.0f, float(p.height()) / 2248.0f)),
+          x0((float(p.width()) - 1080.0f * scale) * 0.5f), y0((float(p.height()) - 2248.0f * scale) * 0.5f) {}
+    int X(float x) const { return int(x0 + x * scale); }
+    int Y(float y) const { return int(y0 + y * scale); }
+};
+
+// Counts what failed, saying each on stderr; a test's exit status is whether any did.
+inline int failures = 0;
+inline void Check(bool ok, const std::string& what) {
+    if (!ok) {
+        std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+        ++failures;
+    }
+}
+
 } // namespace screenshot
