@@ -6,6 +6,8 @@
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
 #include "puzzle/common_handle.h"
+#include "puzzle/cover_rule.h"
+#include "puzzle/kind_pool.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
 #include "ui/ui_manager.h"
@@ -227,14 +229,16 @@ void BoxHandle::CountType_(int level) {
         for (int r = 0; r < 3; ++r)
             pool.push_back(static_cast<BoxType>(k));
     }
+    // Position j among the entries left, as erasing from the list would give: a seed deals
+    // the same heap, without the list's quadratic shifting.
+    KindPool left(std::move(pool));
     for (const BoxData3DPtr& item : *m_listBox) {
-        if (pool.empty()) break;
-        const int j = engine::random().Range(0, static_cast<int>(pool.size()));
-        item->type = pool[static_cast<std::size_t>(j)];
+        if (left.empty()) break;
+        const int j = engine::random().Range(0, static_cast<int>(left.size()));
+        item->type = left.Take(static_cast<std::size_t>(j));
         if (engine::MeshRenderer* r = item->render.get())
             r->SetMaterial(
                 engine::resources().Load<engine::Material>("Materials/" + BoxTypeName(item->type)));
-        pool.erase(pool.begin() + j);
     }
 }
 
@@ -256,9 +260,11 @@ void BoxHandle::ClearCover_() {
 void BoxHandle::LevelHandle_() {
     m_levelData = std::make_unique<std::array<std::vector<BoxData3DPtr>, kLayers>>();
     auto& layers = *m_levelData;
-    // World positions once per item: the pair walk below is quadratic.
-    std::array<std::vector<glm::vec3>, kLayers> at;
-    for (const BoxData3DPtr& item : *m_listBox) {
+    const std::vector<BoxData3DPtr>& list = *m_listBox;
+    // Items without a scene object or a layer keep the default: they take no part.
+    std::vector<CoverItem> at(list.size());
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const BoxData3DPtr& item = list[n];
         engine::Transform* t = item->tran.get();
         if (!t) continue;
         const glm::vec3 p = t->position();
@@ -269,24 +275,20 @@ void BoxHandle::LevelHandle_() {
             continue;
         }
         layers[static_cast<std::size_t>(layer)].push_back(item);
-        at[static_cast<std::size_t>(layer)].push_back(p);
+        at[n] = {p.x, p.z, layer, item->activity};
     }
-    for (std::size_t a = kLayers - 1; a >= 1; --a) {
-        for (std::size_t b = a; b-- > 0;) {
-            for (std::size_t i = 0; i < layers[a].size(); ++i) {
-                const BoxData3DPtr& up = layers[a][i];
-                for (std::size_t k = 0; k < layers[b].size(); ++k) {
-                    const BoxData3DPtr& down = layers[b][k];
-                    if (!up->activity || !down->activity) continue;
-                    if (std::abs(at[a][i].x - at[b][k].x) < kCoverReach &&
-                        std::abs(at[a][i].z - at[b][k].z) < kCoverReach) {
-                        if (!up->Cover) up->Cover = std::make_unique<std::vector<BoxData3DPtr>>();
-                        up->Cover->push_back(down);
-                        ++down->CoveredNum;
-                    }
-                }
-            }
+    // Only active items take part, so the inactive ones keep their covers and counts.
+    const CoverResult covers = IndexedCovers(at, kLayers, kCoverReach);
+    for (std::size_t n = 0; n < list.size(); ++n) {
+        const std::vector<int>& below = covers.cover[n];
+        if (!below.empty()) {
+            auto& cover = list[n]->Cover;
+            if (!cover) cover = std::make_unique<std::vector<BoxData3DPtr>>();
+            cover->reserve(cover->size() + below.size());
+            for (int d : below)
+                cover->push_back(list[static_cast<std::size_t>(d)]);
         }
+        list[n]->CoveredNum += covers.coveredNum[n];
     }
 }
 

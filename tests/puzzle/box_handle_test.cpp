@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
 #include "puzzle/box_handle.h"
+#include "puzzle/common_handle.h"
 #include "shell/main_manager.h"
 #include "support/game_harness.h"
 
@@ -35,6 +36,24 @@ std::vector<glm::vec3> Grid(int count) {
 
 BoxHandle& Heap() {
     return *MainManager::Instance().BH;
+}
+
+// The dealing as first written: a list of triples, each draw erased from it.
+std::vector<BoxType> DealByErasing(int level, std::size_t items, engine::Random& random) {
+    const auto& row = CommonHandle::LevelData.at(static_cast<std::size_t>(level));
+    const int kinds = row[CommonHandle::kKinds];
+    std::vector<BoxType> pool;
+    for (int g = 0; g < row[CommonHandle::kGroups]; ++g) {
+        const int k = g < kinds ? g : random.Range(0, kinds);
+        pool.insert(pool.end(), 3, static_cast<BoxType>(k));
+    }
+    std::vector<BoxType> dealt;
+    for (std::size_t i = 0; i < items && !pool.empty(); ++i) {
+        const int j = random.Range(0, static_cast<int>(pool.size()));
+        dealt.push_back(pool[static_cast<std::size_t>(j)]);
+        pool.erase(pool.begin() + j);
+    }
+    return dealt;
 }
 
 glm::vec4 ColorOf(const BoxData3D& d) {
@@ -81,6 +100,24 @@ TEST(BoxHandle, LevelOneUsesFourteenKindsInTriples) {
             EXPECT_GE(n, 3);
             EXPECT_EQ(n % 3, 0) << "kind " << kind;
         }
+    }
+}
+
+TEST(BoxHandle, ASeedDealsTheHeapThatErasingFromTheListDealt) {
+    struct Case {
+        int level;
+        int items;
+        std::uint64_t seed;
+    };
+    for (Case c : {Case{0, 18, 1}, Case{0, 18, 7}, Case{1, 249, 1}, Case{1, 249, 42}}) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", seed " << c.seed);
+        GameHarness game(GameHarness::Options{.seed = c.seed});
+        engine::Random before = engine::random();
+        MainManager::Instance().SetMap(MakeMap(Grid(c.items))->transform(), c.level);
+        std::vector<BoxType> dealt;
+        for (const auto& d : *Heap().m_listBox)
+            dealt.push_back(d->type);
+        EXPECT_EQ(dealt, DealByErasing(c.level, dealt.size(), before));
     }
 }
 
