@@ -1,32 +1,45 @@
 #include "puzzle/kind_pool.h"
 
+#include <algorithm>
 #include <utility>
+
+namespace {
+
+std::size_t LowBit(std::size_t i) {
+    return i & (~i + 1);
+}
+
+} // namespace
 
 KindPool::KindPool(std::vector<BoxType> kinds) : kinds_(std::move(kinds)), left_(kinds_.size()) {
     const std::size_t n = kinds_.size();
-    tree_.resize(n + 1);
-    // All present: each node counts its whole range.
-    for (std::size_t i = 1; i <= n; ++i)
-        tree_[i] = static_cast<std::uint32_t>(i & (~i + 1));
-    top_ = 1;
-    while (top_ * 2 <= n)
-        top_ *= 2;
+    // A power of two wide, the places past the pool empty: the descent needs no bound check.
+    width_ = 1;
+    while (width_ < n)
+        width_ *= 2;
+    tree_.resize(width_ + 1);
+    for (std::size_t i = 1; i <= width_; ++i) {
+        const std::size_t from = i - LowBit(i);
+        tree_[i] = static_cast<std::uint32_t>(std::min(i, n) > from ? std::min(i, n) - from : 0);
+    }
 }
 
 BoxType KindPool::Take(std::size_t j) {
     if (j >= left_) return BoxType::nont;
-    const std::size_t n = kinds_.size();
-    // Binary lifting: the longest prefix holding at most j entries ends just before the j-th.
+    // Binary lifting from the top: a node that would hold more than j of the entries left
+    // holds the one taken, so it loses it on the way down. Those are exactly the nodes that
+    // count that place, so no second pass is needed.
     std::size_t pos = 0;
-    std::size_t rest = j;
-    for (std::size_t step = top_; step != 0; step /= 2) {
-        if (pos + step <= n && tree_[pos + step] <= rest) {
-            pos += step;
-            rest -= tree_[pos];
-        }
+    std::uint32_t rest = static_cast<std::uint32_t>(j);
+    for (std::size_t step = width_; step != 0; step /= 2) {
+        // Masks, not branches: the way down is a coin toss at every step.
+        std::uint32_t& node = tree_[pos + step];
+        const std::uint32_t count = node;
+        const std::uint32_t past = count <= rest;
+        node = count - (1u - past);
+        pos += step & (std::size_t{0} - past);
+        rest -= count & (0u - past);
     }
-    for (std::size_t i = pos + 1; i <= n; i += i & (~i + 1))
-        --tree_[i];
     --left_;
     return kinds_[pos];
 }

@@ -23,5 +23,5 @@ private:
     std::vector<BoxType> kinds_;
     std::vector<std::uint32_t> tree_; // 1-based: tree_[i] counts the entries left in (i - lowbit(i), i]
     std::size_t left_ = 0;
-    std::size_t top_ = 0; // the highest power of two not above the pool's size
+    std::size_t width_ = 1; // the lowest power of two not below the pool's size
 };
