@@ -8,6 +8,7 @@
 
 #include "app/game_session.h"
 #include "engine/statics.h"
+#include "shell/game_loder.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
 
@@ -27,6 +28,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
         c.assetDir = BENCH_ASSETS;
         c.seed = 1;
         GameSession session(c);
+        // The loading scene first: the frame measured is the main scene's.
+        for (int i = 0; i < 3600 && session.engine().sceneName() != GameLoder::kMainScene; ++i)
+            session.Step(1);
         session.Step(2);
         std::vector<Ticker> tickers(20);
         for (auto& t : tickers) {

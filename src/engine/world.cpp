@@ -195,7 +195,7 @@ SceneObject* World::Find(std::string_view path) const {
 
 void World::StartPending() {
     // Behaviours woken while this runs start in the next frame.
-    std::vector<Ref<Behaviour>> batch;
+    std::vector<Ref<Behaviour>>& batch = startBatch_;
     batch.swap(pending_);
     for (auto& r : batch) {
         Behaviour* b = r.get();
@@ -208,6 +208,7 @@ void World::StartPending() {
         updating_.push_back(r);
         b->Start();
     }
+    batch.clear();
 }
 
 void World::UpdateAll() {

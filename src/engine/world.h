@@ -55,6 +55,9 @@ private:
     std::vector<std::unique_ptr<SceneObject>> deadObjects_;
     std::vector<std::unique_ptr<Component>> deadComponents_;
     std::vector<Ref<Behaviour>> pending_;
+    // The pass of StartPending, kept so that neither list allocates again once warm: behaviours
+    // under a hidden object wait in pending_ frame after frame.
+    std::vector<Ref<Behaviour>> startBatch_;
     std::vector<Ref<Behaviour>> updating_;
 };
 
