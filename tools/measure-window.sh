@@ -4,7 +4,7 @@
 # 10 s while nothing is touched. Once for the default start, once with the level-1 heap.
 #
 # Usage: tools/measure-window.sh [path/to/tripleheap]   (default: build/default/tripleheap)
-# Needs xvfb-run and xwininfo (Debian: xvfb, x11-utils).
+# Needs xvfb-run, xwininfo and bc (Debian: xvfb, x11-utils, bc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/default/tripleheap}
@@ -12,8 +12,8 @@ if [[ ! -x $game ]]; then
   echo "no game at $game: build it first (scripts/play.sh builds build/default)" >&2
   exit 2
 fi
-for tool in xvfb-run xwininfo; do
-  command -v $tool >/dev/null || { echo "$tool is missing (Debian: xvfb, x11-utils)" >&2; exit 2; }
+for tool in xvfb-run xwininfo bc; do
+  command -v $tool >/dev/null || { echo "$tool is missing (Debian: xvfb, x11-utils, bc)" >&2; exit 2; }
 done
 
 # Runs inside the virtual display: one measurement, one line.
