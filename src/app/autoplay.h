@@ -30,17 +30,19 @@ public:
     // 2: the game quit, stalled or hit the frame limit first.
     int Run();
 
-private:
     struct Move {
-        std::string path;
+        std::string path;       // "" when nothing is free
         bool completes = false; // makes a triple with what the bar holds
     };
+    // The uncovered item a careful player takes in a look at the game (the state report).
+    static Move BestMove(const nlohmann::json& s);
+
+private:
     enum class Step { Going, Finished, Lost, Stopped };
 
     Step Act();
     Step PlayLevel(const nlohmann::json& s);
     bool UseSkill(const std::string& button, const std::string& popup);
-    static Move BestMove(const nlohmann::json& s);
     void Report(const std::string& result);
 
     bool Open(const std::string& panel) const;

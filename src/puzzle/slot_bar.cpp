@@ -306,16 +306,20 @@ std::optional<std::pair<BoxData3DPtr, int>> PanelBoxHandle::LatestInBar_() const
     return std::nullopt;
 }
 
+bool PanelBoxHandle::SpendOrAdvert_(bool (DataManager::*counter)(int)) {
+    if ((DataManager::Instance().*counter)(-1)) return true;
+    // An empty counter: an advert earns the use instead.
+    ZoGame::OpenAd([counter] { (DataManager::Instance().*counter)(1); });
+    return false;
+}
+
 void PanelBoxHandle::ReturnBox() {
     auto match = LatestInBar_();
     if (!match) {
         ToolsManager::Instance().PlayAudio(8, false, 1);
         return;
     }
-    if (!DataManager::Instance().IncomeExpensesMoney(-1)) {
-        ZoGame::OpenAd([] { DataManager::Instance().IncomeExpensesMoney(1); });
-        return;
-    }
+    if (!SpendOrAdvert_(&DataManager::IncomeExpensesMoney)) return;
     const auto [item, slot] = *match;
     ReturnHnadle_(item, slot);
     std::erase(*m_listReturn, item);
@@ -338,10 +342,7 @@ void PanelBoxHandle::FindBox() {
         ToolsManager::Instance().PlayAudio(8, false, 1);
         return;
     }
-    if (!DataManager::Instance().IncomeExpensesParameter1(-1)) {
-        ZoGame::OpenAd([] { DataManager::Instance().IncomeExpensesParameter1(1); });
-        return;
-    }
+    if (!SpendOrAdvert_(&DataManager::IncomeExpensesParameter1)) return;
     const BoxData3DPtr& item = match->first;
     int inBar = 0;
     for (const BoxData& slot : m_listBox)

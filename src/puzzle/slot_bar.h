@@ -30,6 +30,7 @@ struct BoxData {
 
 // PanelBoxHandle: the slot bar of seven slots under the heap, with three-of-a-kind removal,
 // the clear meter and the bar's side of the back, find and clear skills.
+class DataManager;
 class PanelBoxHandle {
 public:
     static constexpr int kSlots = 7;
@@ -83,6 +84,8 @@ private:
     void SetMeter_(float value);
     // The latest landed item whose kind is still in the bar, and the rightmost slot holding it.
     std::optional<std::pair<BoxData3DPtr, int>> LatestInBar_() const;
+    // Takes one use of a skill's wallet counter; false, with an advert asked for, when empty.
+    static bool SpendOrAdvert_(bool (DataManager::*counter)(int));
     void ReturnHnadle_(const BoxData3DPtr& item, int start);
     void GoClear3D_(std::vector<BoxType> list);
 };

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "app/autoplay.h"
 #include "app/control.h"
 #include "support/game_harness.h"
 
@@ -56,34 +57,10 @@ public:
         return n;
     }
 
-    // The uncovered item a careful player takes: one that completes what the bar holds, then
-    // one of a kind with enough uncovered to make a triple; or "" when the game is busy.
+    // The autoplayer's choice, or "" while the game is busy.
     static std::string BestTap(const nlohmann::json& s) {
         if (s["gameState"] != "Runtime" || s["flying"] != 0 || s["tapLock"] != 0.0) return "";
-        const auto bar = BarKinds(s);
-        std::map<std::string, int> free;
-        for (const auto& h : s["heap"])
-            if (h["active"] == true && h["flying"] == false && h["covered"] == 0) ++free[h["kind"]];
-        std::string best;
-        int bestScore = -1;
-        for (const auto& h : s["heap"]) {
-            if (h["active"] != true || h["flying"] == true || h["covered"] != 0) continue;
-            const std::string kind = h["kind"];
-            const int inBar = bar.count(kind) ? bar.at(kind) : 0;
-            // Higher items first among equals: they cover more.
-            const int score =
-                (inBar * 100 + (free[kind] + inBar >= 3 ? 50 : 0) + free[kind]) * 100 + h["layer"].get<int>();
-            if (score > bestScore) bestScore = score, best = h["path"];
-        }
-        return best;
-    }
-
-    // Whether taking the item at `path` makes a triple with what the bar holds.
-    static bool Completes(const nlohmann::json& s, const std::string& path) {
-        const auto bar = BarKinds(s);
-        for (const auto& h : s["heap"])
-            if (h["path"] == path) return bar.count(h["kind"]) && bar.at(h["kind"]) == 2;
-        return false;
+        return AutoPlayer::BestMove(s).path;
     }
 
     // Plays until the heap is empty; returns the frame in which the last item landed. Before
@@ -105,7 +82,7 @@ public:
                 Step();
                 continue;
             }
-            if (BarUsed(s) >= 5 && !Completes(s, path)) {
+            if (BarUsed(s) >= 5 && !AutoPlayer::BestMove(s).completes) {
                 // A crowded bar and no triple to finish: the clear button empties it.
                 EXPECT_TRUE(Click("PanelMain/BtnClear"));
                 continue;

@@ -56,10 +56,7 @@ int main(int argc, char** argv) {
                      rc);
         return 1;
     }
-    std::vector<nlohmann::json> answers;
-    std::ifstream lines(work / "answers.txt");
-    for (std::string l; std::getline(lines, l);)
-        answers.push_back(nlohmann::json::parse(l, nullptr, false));
+    const std::vector<nlohmann::json> answers = ReadAnswers(work / "answers.txt");
     if (answers.size() != 8) {
         std::fprintf(stderr, "FAILED: 8 answers expected, got:\n%s", Slurp(work / "answers.txt").c_str());
         return 1;

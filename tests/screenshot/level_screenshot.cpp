@@ -51,10 +51,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "FAILED: the game exited with %d\n", rc);
         return 1;
     }
-    std::vector<nlohmann::json> answers;
-    std::ifstream lines(work / "answers.txt");
-    for (std::string l; std::getline(lines, l);)
-        answers.push_back(nlohmann::json::parse(l, nullptr, false));
+    const std::vector<nlohmann::json> answers = ReadAnswers(work / "answers.txt");
     if (answers.size() != 11 || !answers[9].contains("state")) {
         std::fprintf(stderr, "FAILED: 11 answers with a state expected\n");
         return 1;

@@ -55,10 +55,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "FAILED: the game exited with %d\n", rc);
         return 1;
     }
-    std::vector<nlohmann::json> answers;
-    std::ifstream lines(work / "answers.txt");
-    for (std::string l; std::getline(lines, l);)
-        answers.push_back(nlohmann::json::parse(l, nullptr, false));
+    const std::vector<nlohmann::json> answers = ReadAnswers(work / "answers.txt");
     if (answers.size() != 6 || !answers[2].contains("tree") || !answers[4].contains("tree")) {
         std::fprintf(stderr, "FAILED: 6 answers with two trees expected\n");
         return 1;

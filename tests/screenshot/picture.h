@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +36,15 @@ inline int Run(const std::vector<std::string>& args, const std::filesystem::path
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The answers of a --control run, a JSON value a line (discarded where a line is not JSON).
+inline std::vector<nlohmann::json> ReadAnswers(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> answers;
+    std::ifstream lines(file);
+    for (std::string l; std::getline(lines, l);)
+        answers.push_back(nlohmann::json::parse(l, nullptr, false));
+    return answers;
 }
 
 struct Rgb {
