@@ -11,6 +11,7 @@ Behaviour::~Behaviour() {
 void Behaviour::SetEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    SceneChanges::Structure();
     if (Engine::Exists()) world().EnabledChanged(this);
 }
 

@@ -1,9 +1,11 @@
 #include "engine/camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/json_util.h"
@@ -22,13 +24,47 @@ void Camera::Configure(const nlohmann::json& j, const PathResolver&) {
     isMain = json_util::Bool(j, "main", isMain);
 }
 
+namespace {
+// Every camera there is, in or out of the scene; a scene holds one or two.
+std::vector<Camera*>& AllCameras() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+// The steps from the scene's roots down to an object, to put objects in depth-first order.
+std::vector<int> TreeAddress(const SceneObject* o) {
+    std::vector<int> address;
+    for (; o; o = o->parent())
+        address.push_back(o->siblingIndex());
+    std::reverse(address.begin(), address.end());
+    return address;
+}
+} // namespace
+
+Camera::Camera() {
+    AllCameras().push_back(this);
+}
+
+Camera::Camera(const Camera& other)
+    : ComponentOf(other), orthographic(other.orthographic), orthographicSize(other.orthographicSize),
+      fieldOfView(other.fieldOfView), nearClipPlane(other.nearClipPlane), farClipPlane(other.farClipPlane),
+      clearColor(other.clearColor), depth(other.depth), enabled(other.enabled), isMain(other.isMain) {
+    AllCameras().push_back(this);
+}
+
+Camera::~Camera() {
+    std::erase(AllCameras(), this);
+}
+
 Camera* Camera::main() {
-    std::vector<Camera*> cameras;
-    for (const auto& root : world().roots())
-        root->GetComponentsInChildren<Camera>(cameras);
-    for (Camera* c : cameras)
-        if (c->enabled && c->isMain && !c->destroyed()) return c;
-    return nullptr;
+    Camera* found = nullptr;
+    for (Camera* c : AllCameras()) {
+        if (!c->enabled || !c->isMain || c->destroyed()) continue;
+        const SceneObject* o = c->gameObject();
+        if (!o || !o->inWorld() || !o->activeInHierarchy()) continue;
+        if (!found || TreeAddress(o) < TreeAddress(found->gameObject())) found = c;
+    }
+    return found;
 }
 
 float Camera::aspect() const {
@@ -56,7 +92,7 @@ namespace {
 // Half the width and height of the view at `distance` in front of the camera.
 glm::vec2 HalfExtents(const Camera& c, float distance) {
     const float halfHeight =
-        c.orthographic ? c.orthographicSize : distance * std::tan(glm::radians(c.fieldOfView) * 0.5f);
+        c.orthographic ? *c.orthographicSize : distance * std::tan(glm::radians(*c.fieldOfView) * 0.5f);
     return {halfHeight * c.aspect(), halfHeight};
 }
 
@@ -80,7 +116,7 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
 
 Ray Camera::ScreenPointToRay(const glm::vec2& s) const {
     if (orthographic)
-        return Ray{ScreenToWorldPoint(glm::vec3(s, nearClipPlane)), rotation() * glm::vec3(0, 0, 1)};
+        return Ray{ScreenToWorldPoint(glm::vec3(s, *nearClipPlane)), rotation() * glm::vec3(0, 0, 1)};
     // Depth 1 rather than the near plane, which may sit at the camera itself.
     const glm::vec3 from = position();
     return Ray{from, glm::normalize(ScreenToWorldPoint(glm::vec3(s, 1.0f)) - from)};
@@ -95,9 +131,9 @@ glm::mat4 Camera::projectionMatrix() const {
     const float a = aspect();
     if (orthographic) {
         const float h = orthographicSize;
-        return glm::orthoRH_NO(-h * a, h * a, -h, h, nearClipPlane, farClipPlane);
+        return glm::orthoRH_NO(-h * a, h * a, -h, h, *nearClipPlane, *farClipPlane);
     }
-    return glm::perspectiveRH_NO(glm::radians(fieldOfView), a, nearClipPlane, farClipPlane);
+    return glm::perspectiveRH_NO(glm::radians(*fieldOfView), a, *nearClipPlane, *farClipPlane);
 }
 
 } // namespace engine

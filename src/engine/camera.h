@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/drawn.h"
 #include "engine/physics.h"
 #include "engine/scene_object.h"
 
@@ -12,20 +13,26 @@ namespace engine {
 // distance in front of the camera along its view direction.
 class Camera : public ComponentOf<Camera> {
 public:
+    Camera();
+    Camera(const Camera& other);
+    ~Camera() override;
+    Camera& operator=(const Camera&) = delete;
+
     const char* kind() const override { return "Camera"; }
     void Configure(const nlohmann::json& j, const PathResolver& paths) override;
 
-    bool orthographic = false;
-    float orthographicSize = 5.0f; // half the view height, world units
-    float fieldOfView = 60.0f;     // vertical, degrees
-    float nearClipPlane = 0.3f;
-    float farClipPlane = 1000.0f;
-    glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
-    float depth = 0.0f; // cameras draw in increasing depth
-    bool enabled = true;
-    bool isMain = false; // "main" in templates: the camera the game means by the main one
+    Drawn<bool> orthographic = false;
+    Drawn<float> orthographicSize = 5.0f; // half the view height, world units
+    Drawn<float> fieldOfView = 60.0f;     // vertical, degrees
+    Drawn<float> nearClipPlane = 0.3f;
+    Drawn<float> farClipPlane = 1000.0f;
+    Drawn<glm::vec4> clearColor{glm::vec4(0.0f, 0.0f, 0.0f, 1.0f)};
+    Drawn<float> depth = 0.0f; // cameras draw in increasing depth
+    Drawn<bool> enabled = true;
+    Drawn<bool> isMain = false; // "main" in templates: the camera the game means by the main one
 
     // The first active, enabled main camera in the scene, depth-first; null when there is none.
+    // Found among the cameras that exist, not by searching the scene.
     static Camera* main();
 
     float aspect() const; // screen width / height

@@ -31,6 +31,7 @@ std::shared_ptr<Material> MeshRenderer::material() {
 void MeshRenderer::SetMaterial(std::shared_ptr<Material> m) {
     shared_ = std::move(m);
     own_.reset();
+    SceneChanges::Content();
 }
 
 } // namespace engine

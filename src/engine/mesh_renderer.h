@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/drawn.h"
 #include "engine/resources.h"
 #include "engine/scene_object.h"
 
@@ -18,8 +19,8 @@ public:
     void Configure(const nlohmann::json& j, const PathResolver& paths) override;
     std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshRenderer>(*this); }
 
-    bool enabled = true;
-    std::string mesh;
+    Drawn<bool> enabled = true;
+    Drawn<std::string> mesh;
 
     // The material as loaded, possibly shared with other renderers.
     const std::shared_ptr<Material>& sharedMaterial() const { return shared_; }

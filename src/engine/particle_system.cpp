@@ -42,6 +42,7 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::Emit(int count) {
+    SceneChanges::Content();
     const glm::vec3 origin = transform() ? transform()->position() : glm::vec3(0.0f);
     Random& rng = random();
     count = std::min(count, maxParticles - static_cast<int>(particles_.size()));
@@ -63,6 +64,7 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Advance(float dt) {
     if (dt <= 0.0f) return;
+    if (isAlive()) SceneChanges::Content();
     // Move the living first, so what is born this frame shows at its start point.
     for (Particle& p : particles_) {
         p.age += dt;

@@ -46,7 +46,10 @@ public:
     void Play();
     // Ends emission; live particles run out their lives.
     void Stop();
-    void Clear() { particles_.clear(); }
+    void Clear() {
+        if (!particles_.empty()) SceneChanges::Content();
+        particles_.clear();
+    }
     void Emit(int count);
     bool isEmitting() const { return emitting_; }
     // Emitting or still showing particles.

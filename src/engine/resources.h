@@ -8,6 +8,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "engine/drawn.h"
+
 namespace engine {
 
 class SceneObject;
@@ -53,8 +55,8 @@ public:
 class Material : public Resource {
 public:
     std::string name;
-    glm::vec4 color{1.0f};
-    std::shared_ptr<Texture> texture;
+    Drawn<glm::vec4> color{glm::vec4(1.0f)};
+    Drawn<std::shared_ptr<Texture>> texture;
     std::map<std::string, glm::vec4> colors; // named colour properties other than "_Color"
 
     void SetColor(const std::string& property, const glm::vec4& c);

@@ -28,12 +28,12 @@ glm::quat Transform::FromEuler(const glm::vec3& d) {
 }
 
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
-    localRotation_ = FromEuler(degrees);
+    Change(localRotation_, FromEuler(degrees));
 }
 
 void Transform::Rotate(const glm::vec3& degrees) {
     // Renormalised: a turn applied every frame would otherwise drift off unit length.
-    localRotation_ = glm::normalize(localRotation_ * FromEuler(degrees));
+    Change(localRotation_, glm::normalize(localRotation_ * FromEuler(degrees)));
 }
 
 glm::vec3 Transform::localEulerAngles() const {
@@ -89,7 +89,7 @@ glm::quat Transform::rotation() const {
 
 void Transform::SetRotation(const glm::quat& world) {
     const Transform* p = parent();
-    localRotation_ = p ? glm::inverse(p->rotation()) * world : world;
+    Change(localRotation_, p ? glm::inverse(p->rotation()) * world : world);
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) {
@@ -159,6 +159,7 @@ void SceneObject::SetActive(bool active) {
     if (active_ == active) return;
     const bool was = activeInHierarchy();
     active_ = active;
+    SceneChanges::Structure();
     if (Engine::Exists() && !destroyed()) world().ActiveChanged(this, was);
 }
 
@@ -220,6 +221,7 @@ Component* SceneObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     components_.push_back(std::move(c));
+    if (inWorld_) SceneChanges::Structure();
     raw->OnAttached();
     return raw;
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/scene_changes.h"
 
 namespace engine {
 
@@ -62,11 +63,11 @@ public:
     void Configure(const nlohmann::json& j, const PathResolver& paths) override;
 
     virtual glm::vec3 localPosition() const { return localPosition_; }
-    virtual void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+    virtual void SetLocalPosition(const glm::vec3& p) { Change(localPosition_, p); }
     glm::quat localRotation() const { return localRotation_; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = q; }
+    void SetLocalRotation(const glm::quat& q) { Change(localRotation_, q); }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalScale(const glm::vec3& s) { Change(localScale_, s); }
     // Degrees, applied z, then x, then y.
     void SetLocalEulerAngles(const glm::vec3& degrees);
     glm::vec3 localEulerAngles() const;
@@ -96,6 +97,15 @@ public:
     virtual bool isRect() const { return false; }
 
 protected:
+    // Every move goes through here, so that a frame that moved nothing is not drawn.
+    template <class V>
+    static void Change(V& field, const V& value) {
+        if (field != value) {
+            field = value;
+            SceneChanges::Content();
+        }
+    }
+
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
@@ -117,7 +127,10 @@ public:
     bool activeInHierarchy() const;
     void SetActive(bool active);
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer_ != layer) SceneChanges::Content();
+        layer_ = layer;
+    }
     // Kept across scene loads.
     bool persistent() const { return persistent_; }
     void SetPersistent(bool p) { persistent_ = p; }

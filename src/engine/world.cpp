@@ -38,6 +38,7 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject* obj) {
         if (it->get() == obj) {
             std::unique_ptr<SceneObject> owned = std::move(*it);
             list.erase(it);
+            SceneChanges::Structure();
             obj->parent_ = nullptr;
             return owned;
         }
@@ -47,6 +48,7 @@ std::unique_ptr<SceneObject> World::Detach(SceneObject* obj) {
 
 void World::Insert(std::unique_ptr<SceneObject> obj, SceneObject* parent, int index) {
     if (!obj) return;
+    SceneChanges::Structure();
     obj->parent_ = parent;
     auto& list = parent ? parent->children_ : roots_;
     if (index < 0 || index >= static_cast<int>(list.size()))
@@ -133,6 +135,7 @@ void World::MarkTree(SceneObject* obj) {
 
 void World::Destroy(Object* obj) {
     if (!obj || obj->destroyed()) return;
+    SceneChanges::Structure();
     if (auto* so = dynamic_cast<SceneObject*>(obj)) {
         MarkTree(so);
         if (so->inWorld_) {

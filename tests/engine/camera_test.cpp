@@ -187,7 +187,7 @@ TEST_F(CameraTest, TemplateSettingsConfigureTheCamera) {
     EXPECT_FLOAT_EQ(cam->orthographicSize, 12.5f);
     EXPECT_FLOAT_EQ(cam->nearClipPlane, 1.0f);
     EXPECT_FLOAT_EQ(cam->farClipPlane, 300.0f);
-    EXPECT_FLOAT_EQ(cam->clearColor.z, 0.3f);
+    EXPECT_FLOAT_EQ(cam->clearColor->z, 0.3f);
     EXPECT_FLOAT_EQ(cam->depth, -1.0f);
     ExpectNear(cam->ScreenToWorldPoint({W / 2, H, 100}), {0, 0, 12.5f}, 1e-3f, "top edge");
 }

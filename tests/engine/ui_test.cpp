@@ -132,8 +132,8 @@ TEST_F(UiTest, CanvasFitsEachScreenAndScalesByWidth) {
         Step(); // the canvas notices the new size by itself
         const float s = c.w / 1080.0f;
         RectTransform* rt = RectOf(canvas);
-        EXPECT_NEAR(rt->sizeDelta.x, 1080.0f, kEps) << what;
-        EXPECT_NEAR(rt->sizeDelta.y, c.h * 1080.0f / c.w, kEps) << what;
+        EXPECT_NEAR(rt->sizeDelta->x, 1080.0f, kEps) << what;
+        EXPECT_NEAR(rt->sizeDelta->y, c.h * 1080.0f / c.w, kEps) << what;
         EXPECT_NEAR(rt->localScale().x, s, kEps) << what;
         ExpectRect(rt->screenRect(), {0, 0}, {float(c.w), float(c.h)}, what + " canvas");
         ExpectRect(RectOf(inset)->screenRect(), {50 * s, 50 * s}, {c.w - 100 * s, c.h - 100 * s},
@@ -468,7 +468,7 @@ TEST_F(UiTest, TemplateBuildsComponentsWithTheirSettings) {
     auto* raw = panel->Find("raw")->GetComponent<RawImage>();
     ASSERT_TRUE(raw && raw->texture);
     EXPECT_EQ(raw->texture, bg->texture) << "textures are shared through the cache";
-    EXPECT_EQ(raw->uvRect.size, glm::vec2(0.5f, 1.0f));
+    EXPECT_EQ(raw->uvRect->size, glm::vec2(0.5f, 1.0f));
 
     auto* anim = panel->Find("tips")->GetComponent<Animator>();
     ASSERT_TRUE(anim);

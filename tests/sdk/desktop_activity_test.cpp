@@ -68,7 +68,7 @@ protected:
     std::string TextAt(const std::string& path) {
         engine::SceneObject* o = Find(path);
         auto* t = o ? o->GetComponentInChildren<engine::Text>(true) : nullptr;
-        return t ? t->text : "<missing>";
+        return t ? *t->text : "<missing>";
     }
     static bool LogMentions(const std::string& text) {
         for (const engine::LogEntry& e : engine::log().Since(0))

@@ -32,7 +32,7 @@ GameLoder* Loder() {
 std::string Text(const std::string& path) {
     engine::SceneObject* o = engine::world().Find(path);
     engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
-    return t ? t->text : std::string("<none>");
+    return t ? *t->text : std::string("<none>");
 }
 
 // Runs a callback in every Update from the next frame on, after the behaviours of the scene

@@ -72,15 +72,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SpinCase>& i) { return std::string(i.param.name); });
 
 namespace {
-class HallSpin : public ::testing::TestWithParam<double> {};
+class LoadingSpin : public ::testing::TestWithParam<double> {};
 } // namespace
 
-TEST_P(HallSpin, TheHallsCentreTileTurnsLikeACoinAndASmallOneRolls) {
+// The loading panel's tiles turn while the game gets ready; the hall keeps still, so a player
+// resting there costs no drawing.
+TEST_P(LoadingSpin, TheCentreTileTurnsLikeACoinAndASideOneRolls) {
     ui_test::UiGame game(ui_test::UiGame::Options{.step = GetParam()});
-    game.ToHall();
     engine::World& world = game->engine().world();
-    const Transform* star = world.Find(ui_test::kHall + "Deco/T2")->transform();
-    const Transform* disc = world.Find(ui_test::kHall + "Deco/T4")->transform();
+    const Transform* star = world.Find(ui_test::kNormal + "PanelLoad/Tiles/T2")->transform();
+    const Transform* disc = world.Find(ui_test::kNormal + "PanelLoad/Tiles/T1")->transform();
     const glm::quat starFrom = star->localRotation(), discFrom = disc->localRotation();
     game->Step(30);
     EXPECT_LT(DegreesBetween(star->localRotation(),
@@ -91,7 +92,7 @@ TEST_P(HallSpin, TheHallsCentreTileTurnsLikeACoinAndASmallOneRolls) {
               0.05f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, HallSpin, ::testing::Values(1.0 / 60.0, 1.0 / 64.0),
+INSTANTIATE_TEST_SUITE_P(Steps, LoadingSpin, ::testing::Values(1.0 / 60.0, 1.0 / 64.0),
                          [](const ::testing::TestParamInfo<double>& i) {
                              return i.param == 1.0 / 60.0 ? std::string("At60") : std::string("At64");
                          });

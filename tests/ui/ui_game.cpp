@@ -87,7 +87,7 @@ bool UiGame::Interactable(const std::string& path) const {
 std::string UiGame::Text(const std::string& path) const {
     engine::SceneObject* o = session_->engine().world().Find(path);
     const engine::Text* t = o ? o->GetComponent<engine::Text>() : nullptr;
-    return t ? t->text : "<no text at " + path + ">";
+    return t ? *t->text : "<no text at " + path + ">";
 }
 
 bool UiGame::LogHas(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/behaviour.h"
+#include "engine/drawn.h"
 #include "engine/ui/child_ref.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_event.h"
@@ -29,7 +30,7 @@ public:
     Graphic* targetGraphic() const;
     void SetTargetGraphic(Graphic* g) { target_.Set(g); }
 
-    bool interactable = true;
+    Drawn<bool> interactable = true;
     UiEvent<> onClick;
 
 private:

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/behaviour.h"
+#include "engine/drawn.h"
 
 namespace engine {
 
@@ -32,7 +33,7 @@ public:
     static std::vector<Canvas*> InDrawOrder();
 
     // Canvases with a higher order draw later, above the others.
-    int sortOrder = 0;
+    Drawn<int> sortOrder = 0;
 };
 
 } // namespace engine

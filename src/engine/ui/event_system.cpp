@@ -69,6 +69,7 @@ InputField* EventSystem::focusedField() const {
 }
 
 void EventSystem::Focus(InputField* field) {
+    if (field != focused_.get()) SceneChanges::Content();
     if (InputField* old = focused_.get()) old->focused_ = false;
     focused_ = field;
     if (field) field->focused_ = true;
@@ -78,6 +79,8 @@ void EventSystem::Process() {
     const Input& in = input();
     const glm::vec2 at = in.mousePosition();
 
+    // A press or release may change how a button looks.
+    if (in.GetMouseButtonDown(0) || in.GetMouseButtonUp(0)) SceneChanges::Content();
     if (in.GetMouseButtonDown(0)) {
         SceneObject* hit = RaycastUI(at);
         Button* b = InSelfOrAncestor<Button>(hit);
@@ -88,7 +91,11 @@ void EventSystem::Process() {
 
     Button* held = pressed_.get();
     // The pressed look follows the pointer on and off the button while it is held.
-    if (held) held->pressed_ = held->IsInteractable() && ButtonAt(at) == held;
+    if (held) {
+        const bool over = held->IsInteractable() && ButtonAt(at) == held;
+        if (over != held->pressed_) SceneChanges::Content();
+        held->pressed_ = over;
+    }
 
     if (in.GetMouseButtonUp(0)) {
         pressed_ = nullptr;

@@ -3,6 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/behaviour.h"
+#include "engine/drawn.h"
 
 namespace engine {
 
@@ -16,7 +17,7 @@ public:
 
     RectTransform* rectTransform() const;
 
-    glm::vec4 color{1.0f};
+    Drawn<glm::vec4> color{glm::vec4(1.0f)};
     // Whether pointer hits stop here; off for decorations over buttons.
     bool raycastTarget = true;
 };

@@ -11,13 +11,13 @@ namespace engine {
 void Image::Configure(const nlohmann::json& j, const PathResolver& paths) {
     Graphic::Configure(j, paths);
     texture = ui_json::TextureAt(j, "texture", texture);
-    type = ui_json::Enum(j, "imageType", {{"Simple", Type::Simple}, {"Filled", Type::Filled}}, type);
+    type = ui_json::Enum(j, "imageType", {{"Simple", Type::Simple}, {"Filled", Type::Filled}}, *type);
     fillMethod = ui_json::Enum(j, "fillMethod",
                                {{"None", FillMethod::None},
                                 {"Horizontal", FillMethod::Horizontal},
                                 {"Vertical", FillMethod::Vertical},
                                 {"Radial360", FillMethod::Radial360}},
-                               fillMethod);
+                               *fillMethod);
     fillOrigin = json_util::Int(j, "fillOrigin", fillOrigin);
     fillClockwise = json_util::Bool(j, "fillClockwise", fillClockwise);
     preserveAspect = json_util::Bool(j, "preserveAspect", preserveAspect);
@@ -25,7 +25,9 @@ void Image::Configure(const nlohmann::json& j, const PathResolver& paths) {
 }
 
 void Image::SetFillAmount(float amount) {
-    fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+    const float f = std::clamp(amount, 0.0f, 1.0f);
+    if (f != fillAmount_) SceneChanges::Content();
+    fillAmount_ = f;
 }
 
 void Image::SetNativeSize() {

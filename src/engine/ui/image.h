@@ -22,14 +22,14 @@ public:
     // Sizes the rectangle to the texture's pixels.
     void SetNativeSize();
 
-    std::shared_ptr<Texture> texture;
-    Type type = Type::Simple;
-    FillMethod fillMethod = FillMethod::Horizontal;
+    Drawn<std::shared_ptr<Texture>> texture;
+    Drawn<Type> type = Type::Simple;
+    Drawn<FillMethod> fillMethod = FillMethod::Horizontal;
     // Where filling starts. Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top.
     // Radial360: 0 bottom, 1 right, 2 top, 3 left.
-    int fillOrigin = 0;
-    bool fillClockwise = true;
-    bool preserveAspect = false;
+    Drawn<int> fillOrigin = 0;
+    Drawn<bool> fillClockwise = true;
+    Drawn<bool> preserveAspect = false;
 
 private:
     float fillAmount_ = 1.0f;

@@ -14,9 +14,9 @@ public:
     const char* kind() const override { return "RawImage"; }
     void Configure(const nlohmann::json& j, const PathResolver& paths) override;
 
-    std::shared_ptr<Texture> texture;
+    Drawn<std::shared_ptr<Texture>> texture;
     // In texture coordinates, 0..1 is the whole texture.
-    Rect uvRect{glm::vec2(0.0f), glm::vec2(1.0f)};
+    Drawn<Rect> uvRect{Rect{glm::vec2(0.0f), glm::vec2(1.0f)}};
 };
 
 } // namespace engine

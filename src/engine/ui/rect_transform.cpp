@@ -27,31 +27,31 @@ const RectTransform* RectTransform::parentRect() const {
 
 Rect RectTransform::rect() const {
     glm::vec2 size = sizeDelta;
-    if (const RectTransform* p = parentRect()) size += p->rect().size * (anchorMax - anchorMin);
-    return Rect{-pivot * size, size};
+    if (const RectTransform* p = parentRect()) size += p->rect().size * (*anchorMax - *anchorMin);
+    return Rect{-*pivot * size, size};
 }
 
 glm::vec2 RectTransform::anchorReference() const {
     const RectTransform* p = parentRect();
     if (!p) return glm::vec2(0.0f);
     const Rect pr = p->rect();
-    const glm::vec2 anchor = anchorMin + (anchorMax - anchorMin) * pivot;
+    const glm::vec2 anchor = *anchorMin + (*anchorMax - *anchorMin) * *pivot;
     return pr.min + pr.size * anchor;
 }
 
 glm::vec3 RectTransform::localPosition() const {
     // The root of a canvas is placed directly; everything below it by anchors.
     if (!parentRect()) return localPosition_;
-    return glm::vec3(anchorReference() + anchoredPosition, localPosition_.z);
+    return glm::vec3(anchorReference() + *anchoredPosition, localPosition_.z);
 }
 
 void RectTransform::SetLocalPosition(const glm::vec3& p) {
     if (!parentRect()) {
-        localPosition_ = p;
+        Change(localPosition_, p);
         return;
     }
     anchoredPosition = glm::vec2(p) - anchorReference();
-    localPosition_.z = p.z;
+    Change(localPosition_.z, p.z);
 }
 
 Rect RectTransform::screenRect() const {

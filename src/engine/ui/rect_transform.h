@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/drawn.h"
 #include "engine/scene_object.h"
 
 namespace engine {
@@ -14,6 +15,7 @@ struct Rect {
     bool Contains(glm::vec2 p) const {
         return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
     }
+    bool operator==(const Rect&) const = default;
 };
 
 // The transform of a UI object: a rectangle placed by anchors in its parent's rectangle.
@@ -28,11 +30,11 @@ public:
     glm::vec3 localPosition() const override;
     void SetLocalPosition(const glm::vec3& p) override;
 
-    glm::vec2 anchorMin{0.5f};
-    glm::vec2 anchorMax{0.5f};
-    glm::vec2 pivot{0.5f};
-    glm::vec2 anchoredPosition{0.0f};
-    glm::vec2 sizeDelta{100.0f};
+    Drawn<glm::vec2> anchorMin{glm::vec2(0.5f)};
+    Drawn<glm::vec2> anchorMax{glm::vec2(0.5f)};
+    Drawn<glm::vec2> pivot{glm::vec2(0.5f)};
+    Drawn<glm::vec2> anchoredPosition{glm::vec2(0.0f)};
+    Drawn<glm::vec2> sizeDelta{glm::vec2(100.0f)};
 
     // The rectangle in its own space, relative to the pivot.
     Rect rect() const;

@@ -19,7 +19,7 @@ void Text::Configure(const nlohmann::json& j, const PathResolver& paths) {
                                {"LowerLeft", TextAnchor::LowerLeft},
                                {"LowerCenter", TextAnchor::LowerCenter},
                                {"LowerRight", TextAnchor::LowerRight}},
-                              alignment);
+                              *alignment);
     bold = json_util::Bool(j, "bold", bold);
     lineSpacing = json_util::Float(j, "lineSpacing", lineSpacing);
 }

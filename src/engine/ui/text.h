@@ -24,11 +24,11 @@ public:
     const char* kind() const override { return "Text"; }
     void Configure(const nlohmann::json& j, const PathResolver& paths) override;
 
-    std::string text; // UTF-8
-    int fontSize = 40;
-    TextAnchor alignment = TextAnchor::UpperLeft;
-    bool bold = false;
-    float lineSpacing = 1.0f;
+    Drawn<std::string> text; // UTF-8
+    Drawn<int> fontSize = 40;
+    Drawn<TextAnchor> alignment = TextAnchor::UpperLeft;
+    Drawn<bool> bold = false;
+    Drawn<float> lineSpacing = 1.0f;
 };
 
 } // namespace engine

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
 #include "engine/particle_system.h"
+#include "engine/scene_changes.h"
 
 namespace engine::gles3 {
 namespace {
@@ -86,33 +87,38 @@ std::unique_ptr<Gles3Renderer> Gles3Renderer::Create(const RendererOptions& opti
     return r;
 }
 
-void Gles3Renderer::CollectObject(const SceneObject& o, const glm::mat4& view) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    for (const auto& c : o.components()) {
-        if (const auto* mr = dynamic_cast<const MeshRenderer*>(c.get())) {
-            if (!mr->enabled || mr->destroyed() || mr->mesh.empty()) continue;
-            const Material* m = mr->drawnMaterial();
-            const glm::vec4 color = m ? m->color : glm::vec4(1.0f);
-            const GLuint texture = textures_->Get(m ? m->texture.get() : nullptr);
-            const glm::mat4 model = o.transform()->localToWorld();
-            const float depth = -(view * model[3]).z;
-            if (mr->mesh == "box")
-                tiles_->Add(texture, model, color, depth);
-            else if (mr->mesh == "quad")
-                planes_->Add(PlaneBatch::Shape::Quad, texture, model, color, depth);
-            else if (mr->mesh == "frame")
-                planes_->Add(PlaneBatch::Shape::Frame, texture, model, color, depth);
-            else if (unknownMeshes_.insert(mr->mesh).second)
-                log().Warning("mesh \"" + mr->mesh + "\" is not one the renderer knows (box, quad, frame)");
-        } else if (const auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-            if (ps->enabled() && !ps->destroyed()) particles_->Add(*ps);
-        }
+void Gles3Renderer::CollectScene(const glm::mat4& view) {
+    for (const MeshRenderer* mr : list_.meshes()) {
+        if (!mr->enabled || mr->mesh->empty()) continue;
+        const Material* m = mr->drawnMaterial();
+        const glm::vec4 color = m ? *m->color : glm::vec4(1.0f);
+        const GLuint texture = textures_->Get(m ? m->texture.get() : nullptr);
+        const glm::mat4 model = mr->transform()->localToWorld();
+        const float depth = -(view * model[3]).z;
+        const std::string& mesh = mr->mesh;
+        if (mesh == "box")
+            tiles_->Add(texture, model, color, depth);
+        else if (mesh == "quad")
+            planes_->Add(PlaneBatch::Shape::Quad, texture, model, color, depth);
+        else if (mesh == "frame")
+            planes_->Add(PlaneBatch::Shape::Frame, texture, model, color, depth);
+        else if (unknownMeshes_.insert(mesh).second)
+            log().Warning("mesh \"" + mesh + "\" is not one the renderer knows (box, quad, frame)");
     }
-    for (int i = 0; i < o.childCount(); ++i)
-        CollectObject(*o.child(i), view);
+    for (const ParticleSystem* ps : list_.particles())
+        if (ps->enabled()) particles_->Add(*ps);
 }
 
 bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force) {
+    // Nothing drawn changed since the last frame drawn here: the picture on screen is right,
+    // and finding that out cost two comparisons.
+    if (!force && SceneChanges::content() == drawnContent_ &&
+        std::memcmp(&target, &drawnTarget_, sizeof target) == 0)
+        return false;
+    drawnContent_ = SceneChanges::content();
+    drawnTarget_ = target;
+    list_.Refresh(engine.world());
+
     const std::int64_t frame = engine.time().frameCount;
     tiles_->Clear();
     planes_->Clear();
@@ -125,13 +131,12 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
     if (camera) {
         view = camera->viewMatrix();
         viewProjection = camera->projectionMatrix() * view;
-        sky = glm::vec3(camera->clearColor);
-        for (const auto& root : engine.world().roots())
-            CollectObject(*root, view);
+        sky = glm::vec3(*camera->clearColor);
+        CollectScene(view);
     }
     tiles_->Prepare();
     planes_->Prepare();
-    UiPainter(*ui_, *textures_, *texts_).Paint(frame);
+    UiPainter(*ui_, *textures_, *texts_).Paint(list_, frame);
     texts_->Sweep(frame);
 
     // The whole frame as bytes: when nothing moved, the picture on screen is still right.

@@ -6,10 +6,7 @@
 #include <string>
 
 #include "engine/backends/renderer.h"
-
-namespace engine {
-class SceneObject;
-}
+#include "engine/draw_list.h"
 
 namespace engine::gles3 {
 
@@ -41,8 +38,7 @@ public:
 
 private:
     Gles3Renderer();
-    void Collect(Engine& engine);
-    void CollectObject(const SceneObject& o, const glm::mat4& view);
+    void CollectScene(const glm::mat4& view);
 
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;
@@ -52,6 +48,11 @@ private:
     std::unique_ptr<UiBatch> ui_;
     std::unique_ptr<Backdrop> backdrop_;
     unsigned clampSampler_ = 0, repeatSampler_ = 0;
+    DrawList list_;
+    // What was last drawn: the scene's change count and the target, to skip a frame at once
+    // when neither moved.
+    std::uint64_t drawnContent_ = 0;
+    RenderTarget drawnTarget_;
     std::string signature_, lastSignature_;
     std::set<std::string> unknownMeshes_;
     int drawCalls_ = 0;

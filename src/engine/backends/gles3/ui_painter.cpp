@@ -9,9 +9,9 @@
 #include "engine/backends/gles3/text_cache.h"
 #include "engine/backends/gles3/texture_cache.h"
 #include "engine/backends/gles3/ui_batch.h"
+#include "engine/draw_list.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/raw_image.h"
@@ -92,32 +92,27 @@ std::optional<Placed> PlacementOf(const Graphic& g) {
 
 } // namespace
 
-void UiPainter::Paint(std::int64_t frame) {
+void UiPainter::Paint(const DrawList& list, std::int64_t frame) {
     frame_ = frame;
     pressed_ = nullptr;
     if (const Button* b = engine().eventSystem().pressedButton(); b && b->pressed())
         pressed_ = b->targetGraphic();
-    for (const Canvas* canvas : Canvas::InDrawOrder())
-        if (canvas->gameObject()) Walk(*canvas->gameObject());
-}
-
-void UiPainter::Walk(const SceneObject& o) {
-    if (!o.activeSelf() || o.destroyed()) return;
-    const bool wasDisabled = disabled_;
-    if (const Button* b = o.GetComponent<Button>(); b && b->enabled() && !b->interactable) disabled_ = true;
-    for (const auto& c : o.components()) {
-        const auto* g = dynamic_cast<const Graphic*>(c.get());
-        if (!g || !g->enabled() || g->destroyed()) continue;
-        if (const auto* image = dynamic_cast<const Image*>(g))
-            PaintImage(*image);
-        else if (const auto* raw = dynamic_cast<const RawImage*>(g))
-            PaintRawImage(*raw);
-        else if (const auto* text = dynamic_cast<const Text*>(g))
-            PaintText(*text);
+    using Kind = DrawList::UiEntry::Kind;
+    for (const DrawList::UiEntry& e : list.ui()) {
+        if (!e.graphic->enabled()) continue;
+        disabled_ = list.UnderDisabledButton(e);
+        switch (e.kind) {
+        case Kind::Image:
+            PaintImage(static_cast<const Image&>(*e.graphic));
+            break;
+        case Kind::RawImage:
+            PaintRawImage(static_cast<const RawImage&>(*e.graphic));
+            break;
+        case Kind::Text:
+            PaintText(static_cast<const Text&>(*e.graphic));
+            break;
+        }
     }
-    for (int i = 0; i < o.childCount(); ++i)
-        Walk(*o.child(i));
-    disabled_ = wasDisabled;
 }
 
 glm::vec4 UiPainter::ColorOf(const Graphic& g) const {
@@ -190,14 +185,14 @@ void UiPainter::PaintRawImage(const RawImage& image) {
 
 void UiPainter::PaintText(const Text& text) {
     std::optional<Placed> p = PlacementOf(text);
-    if (!p || text.text.empty()) return;
+    if (!p || text.text->empty()) return;
     const glm::vec4 color = ColorOf(text);
     if (color.w <= 0.0f) return;
 
     // Laid out at the canvas's scale; a label that is scaled further (a pop) stretches.
     const float scale = std::max(screen().uiScale(), 1e-3f);
-    const int column = static_cast<int>(text.alignment) % 3; // left, centre, right
-    const int row = static_cast<int>(text.alignment) / 3;    // upper, middle, lower
+    const int column = static_cast<int>(*text.alignment) % 3; // left, centre, right
+    const int row = static_cast<int>(*text.alignment) / 3;    // upper, middle, lower
     const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
     const int wrap = p->rect.size.x > 0.0f ? static_cast<int>(std::lround(p->rect.size.x * scale)) : 0;
     const TextCache::Block* block = texts_.Get(

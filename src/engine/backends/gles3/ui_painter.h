@@ -4,7 +4,7 @@
 #include <glm/glm.hpp>
 
 namespace engine {
-class SceneObject;
+class DrawList;
 class Graphic;
 class Image;
 class RawImage;
@@ -17,18 +17,17 @@ class UiBatch;
 class TextureCache;
 class TextCache;
 
-// Turns the canvases into UI triangles: depth-first, later children above earlier ones,
-// skipping inactive objects and switched-off graphics.
+// Turns the UI's graphics into triangles in the draw list's order (later ones above), skipping
+// switched-off graphics.
 class UiPainter {
 public:
     UiPainter(UiBatch& batch, TextureCache& textures, TextCache& texts)
         : batch_(batch), textures_(textures), texts_(texts) {}
 
-    // All canvases, in their drawing order. `frame` marks the labels in use.
-    void Paint(std::int64_t frame);
+    // `frame` marks the labels in use.
+    void Paint(const DrawList& list, std::int64_t frame);
 
 private:
-    void Walk(const SceneObject& o);
     void PaintImage(const Image& image);
     void PaintRawImage(const RawImage& image);
     void PaintText(const Text& text);

@@ -14,6 +14,11 @@
 namespace engine::sdl {
 namespace {
 
+// After this many frames in a row with nothing new to show the window goes quiet: it waits for
+// the next event, or at most kQuietWaitMs, so the game's timers still run on.
+constexpr int kQuietAfterFrames = 30;
+constexpr int kQuietWaitMs = 100;
+
 constexpr double kReferenceAspect = static_cast<double>(Screen::kReferenceWidth) / Screen::kReferenceHeight;
 // Of the usable display, so the window never hides under panels and docks.
 constexpr double kDisplayShare = 0.9;
@@ -221,9 +226,11 @@ void SdlBackend::Render(Engine& engine) {
         if (keepNext_) KeepFrame();
         if (shoot) screenshotWritten_ = SaveKeptFrame(options_.screenshot, &screenshotError_);
         SDL_GL_SwapWindow(window_);
+        stillFrames_ = 0;
     } else {
         // Nothing moved: the window still shows this very picture.
         ++framesKept_;
+        ++stillFrames_;
     }
 }
 
@@ -255,6 +262,13 @@ bool SdlBackend::SaveKeptFrame(const std::filesystem::path& file, std::string* e
 }
 
 void SdlBackend::WaitForNextFrame(int targetFrameRate) {
+    if (stillFrames_ >= kQuietAfterFrames && options_.screenshot.empty()) {
+        // The event stays queued for the next frame; the frame after a wait starts the pacing
+        // afresh.
+        SDL_WaitEventTimeout(nullptr, kQuietWaitMs);
+        nextFrame_ = {};
+        return;
+    }
     const int rate = targetFrameRate > 0 ? targetFrameRate : 60;
     const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / rate));

@@ -81,6 +81,7 @@ private:
     long long frames_ = 0;
     long long framesDrawn_ = 0;
     long long framesKept_ = 0;
+    int stillFrames_ = 0; // frames in a row that showed nothing new
     bool screenshotWritten_ = false;
     std::string screenshotError_;
     bool keepNext_ = false;
