@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
+#include "puzzle/bar_rule.h"
 #include "puzzle/common_handle.h"
 #include "sdk/android_manager.h"
 #include "sdk/zo_game.h"
@@ -100,51 +101,25 @@ void PanelBoxHandle::Update_() {
     }
 }
 
-bool PanelBoxHandle::Full_() const {
-    for (const BoxData& slot : m_listBox)
-        if (slot.type == BoxType::nont) return false;
-    return true;
+bar_rule::Slots PanelBoxHandle::Kinds_() const {
+    bar_rule::Slots kinds = bar_rule::Empty();
+    for (std::size_t i = 0; i < kinds.size() && i < m_listBox.size(); ++i)
+        kinds[i] = m_listBox[i].type;
+    return kinds;
+}
+
+void PanelBoxHandle::SetKinds_(const bar_rule::Slots& kinds) {
+    for (std::size_t i = 0; i < kinds.size() && i < m_listBox.size(); ++i)
+        m_listBox[i].type = kinds[i];
 }
 
 std::optional<BoxMoveData> PanelBoxHandle::Get3DPos(const BoxData3DPtr& item) {
-    if (m_listBox.empty() || Full_()) return std::nullopt;
-    int last = -1;
-    for (int i = 0; i < kSlots; ++i)
-        if (m_listBox[static_cast<std::size_t>(i)].type == item->type) last = i;
-    BoxMoveData answer;
-    if (last < 0) {
-        int empty = 0;
-        while (m_listBox[static_cast<std::size_t>(empty)].type != BoxType::nont)
-            ++empty;
-        m_listBox[static_cast<std::size_t>(empty)].type = item->type;
-        answer = {m_listBox[static_cast<std::size_t>(empty)].pos3D, empty};
-    } else {
-        // The item goes right after its kind; everything behind moves one slot to the right.
-        const int at = last + 1;
-        for (int i = kSlots - 1; i > at; --i)
-            m_listBox[static_cast<std::size_t>(i)].type = m_listBox[static_cast<std::size_t>(i - 1)].type;
-        m_listBox[static_cast<std::size_t>(at)].type = item->type;
-        answer = {m_listBox[static_cast<std::size_t>(at)].pos3D, at};
-    }
-    ThreeSame2WaitType_();
-    return answer;
-}
-
-void PanelBoxHandle::ThreeSame2WaitType_() {
-    int i = 0;
-    while (i < kSlots && m_listBox[static_cast<std::size_t>(i)].type != BoxType::nont) {
-        const BoxType kind = m_listBox[static_cast<std::size_t>(i)].type;
-        int end = i;
-        while (end < kSlots && m_listBox[static_cast<std::size_t>(end)].type == kind)
-            ++end;
-        if (end - i >= 3) {
-            // A run that is already waiting keeps its waiting kind; either way the walk stops.
-            for (int k = i; k < i + 3; ++k)
-                m_listBox[static_cast<std::size_t>(k)].type = WaitTypeOf(kind);
-            return;
-        }
-        i = end;
-    }
+    if (m_listBox.size() != static_cast<std::size_t>(kSlots)) return std::nullopt;
+    bar_rule::Slots kinds = Kinds_();
+    const int at = bar_rule::Reserve(kinds, item->type);
+    if (at < 0) return std::nullopt;
+    SetKinds_(kinds);
+    return BoxMoveData{m_listBox[static_cast<std::size_t>(at)].pos3D, at};
 }
 
 void PanelBoxHandle::AddBox(const BoxData3DPtr& data) {
@@ -164,33 +139,25 @@ void PanelBoxHandle::AddBox(const BoxData3DPtr& data) {
                 ShowPicture_(p, data->type, p, 0.0f);
         }
     }
-    Eliminate2_();
-    CheckThreeMySelf_(data->type);
-    if (Full_() && MainManager::Instance().State() == GameState::Runtime && !HasThreeInARow_())
+    bar_rule::Slots kinds = Kinds_();
+    const bar_rule::Landing landing = bar_rule::Land(kinds, data->type);
+    // A waiting triple leaves first, then three of the landed kind.
+    SetKinds_(landing.tripleFrom >= 0 ? landing.beforeTriple : kinds);
+    Eliminate2_(landing);
+    SetKinds_(kinds);
+    if (landing.tripleFrom >= 0) Eliminate_(landing.beforeTriple, landing.tripleFrom);
+    if (landing.Lost() && MainManager::Instance().State() == GameState::Runtime)
         MainManager::Instance().FailHandle();
     if (m_listReturn) m_listReturn->push_back(data);
     TypeCount_();
 }
 
-bool PanelBoxHandle::HasThreeInARow_() const {
-    for (int i = 0; i + 2 < kSlots; ++i) {
-        const BoxType k = m_listBox[static_cast<std::size_t>(i)].type;
-        if (k != BoxType::nont && m_listBox[static_cast<std::size_t>(i + 1)].type == k &&
-            m_listBox[static_cast<std::size_t>(i + 2)].type == k)
-            return true;
-    }
-    return false;
-}
-
-void PanelBoxHandle::Eliminate2_() {
-    int first = -1;
-    for (int i = 0; i < kSlots && first < 0; ++i)
-        if (IsWaitType(m_listBox[static_cast<std::size_t>(i)].type)) first = i;
-    if (first >= 0) {
-        for (int i = first; i < kSlots; ++i) {
-            BoxData& slot = m_listBox[static_cast<std::size_t>(i)];
-            if (IsWaitType(slot.type)) ShowBreak_(i, slot.type);
-            ShiftFrom_(i, i + 3);
+void PanelBoxHandle::Eliminate2_(const bar_rule::Landing& landing) {
+    if (landing.waitingFrom >= 0) {
+        for (int i = landing.waitingFrom; i < kSlots; ++i) {
+            const BoxType was = landing.beforeWaiting[static_cast<std::size_t>(i)];
+            if (IsWaitType(was)) ShowBreak_(i, was);
+            ShowShifted_(i, i + 3);
         }
         ToolsManager::Instance().PlayAudio(7, false, 1);
         AddMeter_();
@@ -202,32 +169,19 @@ void PanelBoxHandle::Eliminate2_() {
     });
 }
 
-void PanelBoxHandle::CheckThreeMySelf_(BoxType kind) {
-    int found = 0;
-    for (int i = 0; i < kSlots; ++i) {
-        if (m_listBox[static_cast<std::size_t>(i)].type != kind) continue;
-        if (++found == 3) {
-            Eliminate_(i - 2);
-            return;
-        }
-    }
-}
-
-void PanelBoxHandle::Eliminate_(int start) {
+void PanelBoxHandle::Eliminate_(const bar_rule::Slots& before, int start) {
     // The three of a kind lie side by side, so they are the three slots from `start`.
     for (int i = start; i < kSlots; ++i) {
-        if (i < start + 3) ShowBreak_(i, m_listBox[static_cast<std::size_t>(i)].type);
-        ShiftFrom_(i, i + 3);
+        if (i < start + 3) ShowBreak_(i, before[static_cast<std::size_t>(i)]);
+        ShowShifted_(i, i + 3);
         ToolsManager::Instance().PlayAudio(7, false, 1);
     }
     AddMeter_();
     ToolsManager::Instance().DelayCall(kWinCheckAfter, [] { MainManager::Instance().CheckWin(); });
 }
 
-void PanelBoxHandle::ShiftFrom_(int i, int from) {
-    const BoxType kind = from < kSlots ? m_listBox[static_cast<std::size_t>(from)].type : BoxType::nont;
-    m_listBox[static_cast<std::size_t>(i)].type = kind;
-    ShowPicture_(i, kind, from < kSlots ? from : i, kSlideLeft);
+void PanelBoxHandle::ShowShifted_(int i, int from) {
+    ShowPicture_(i, m_listBox[static_cast<std::size_t>(i)].type, from < kSlots ? from : i, kSlideLeft);
 }
 
 void PanelBoxHandle::ShowPicture_(int slot, BoxType kind, int startAt, float seconds) {
@@ -326,9 +280,9 @@ void PanelBoxHandle::ReturnBox() {
 }
 
 void PanelBoxHandle::ReturnHnadle_(const BoxData3DPtr& item, int start) {
-    for (int i = start; i < kSlots; ++i)
-        m_listBox[static_cast<std::size_t>(i)].type =
-            i + 1 < kSlots ? m_listBox[static_cast<std::size_t>(i + 1)].type : BoxType::nont;
+    bar_rule::Slots kinds = Kinds_();
+    bar_rule::TakeOut(kinds, start);
+    SetKinds_(kinds);
     for (int i = 0; i < kSlots; ++i)
         ShowPicture_(i, m_listBox[static_cast<std::size_t>(i)].type, i, 0.0f);
     TypeCount_();
@@ -344,10 +298,7 @@ void PanelBoxHandle::FindBox() {
     }
     if (!SpendOrAdvert_(&DataManager::IncomeExpensesParameter1)) return;
     const BoxData3DPtr& item = match->first;
-    int inBar = 0;
-    for (const BoxData& slot : m_listBox)
-        if (slot.type == item->type) ++inBar;
-    const int wanted = 3 - inBar;
+    const int wanted = 3 - bar_rule::CountOf(Kinds_(), item->type);
     if (wanted == 1 || wanted == 2)
         MainManager::Instance().FindBox(item, wanted);
     else
@@ -364,32 +315,14 @@ void PanelBoxHandle::TryBoxClear() {
 }
 
 void PanelBoxHandle::BoxClear() {
-    if (m_listBox.empty() || m_listBox[0].type == BoxType::nont) {
+    const bar_rule::ClearList clear = bar_rule::ClearListOf(Kinds_());
+    if (m_listBox.empty() || clear.emptyBar) {
         engine::log().Info("无须清理");
         return;
     }
-    // What the heap must give up so that every run in the bar becomes a triple.
-    std::vector<BoxType> list;
-    int i = 0;
-    while (i < kSlots && m_listBox[static_cast<std::size_t>(i)].type != BoxType::nont) {
-        const BoxType kind = m_listBox[static_cast<std::size_t>(i)].type;
-        int end = i;
-        while (end < kSlots && m_listBox[static_cast<std::size_t>(end)].type == kind)
-            ++end;
-        if (end - i == 1)
-            list.insert(list.end(), 2, kind);
-        else if (end - i == 2)
-            list.push_back(kind);
-        else
-            engine::log().Info("意外数值");
-        i = end;
-    }
-    for (int k = i; k < kSlots; ++k)
-        if (m_listBox[static_cast<std::size_t>(k)].type != BoxType::nont) {
-            engine::log().Info("都不符合");
-            break;
-        }
-    GoClear3D_(std::move(list));
+    if (clear.longRun) engine::log().Info("意外数值");
+    if (clear.gapFilled) engine::log().Info("都不符合");
+    GoClear3D_(clear.kinds);
 }
 
 void PanelBoxHandle::GoClear3D_(std::vector<BoxType> list) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "puzzle/bar_rule.h"
 #include "puzzle/box_data_3d.h"
 #include "puzzle/box_type.h"
 
@@ -33,7 +34,7 @@ struct BoxData {
 class DataManager;
 class PanelBoxHandle {
 public:
-    static constexpr int kSlots = 7;
+    static constexpr int kSlots = bar_rule::kSlots;
 
     PanelBoxHandle();
     ~PanelBoxHandle();
@@ -66,14 +67,14 @@ public:
     std::unique_ptr<std::map<BoxType, std::shared_ptr<engine::Texture>>> m_dicPic;
 
 private:
-    bool Full_() const;
-    bool HasThreeInARow_() const;
-    void ThreeSame2WaitType_();
-    void Eliminate2_();
-    void CheckThreeMySelf_(BoxType kind);
-    void Eliminate_(int start);
-    // Slot i takes the kind of slot `from` (empty beyond the bar), its picture sliding in.
-    void ShiftFrom_(int i, int from);
+    // The slots' kinds, as the bar's rule sees them, and back.
+    bar_rule::Slots Kinds_() const;
+    void SetKinds_(const bar_rule::Slots& kinds);
+    // The effects of a landing: the waiting triple's break, then the landed kind's.
+    void Eliminate2_(const bar_rule::Landing& landing);
+    void Eliminate_(const bar_rule::Slots& before, int start);
+    // Slot i shows its new kind, the picture sliding in from slot `from` (its own beyond the bar).
+    void ShowShifted_(int i, int from);
     void ShowPicture_(int slot, BoxType kind, int startAt, float seconds);
     void ShowBreak_(int slot, BoxType kind);
     glm::vec3 EffectPos_(int slot) const;
