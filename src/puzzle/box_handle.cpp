@@ -7,7 +7,6 @@
 #include "engine/mesh_renderer.h"
 #include "puzzle/common_handle.h"
 #include "puzzle/cover_rule.h"
-#include "puzzle/kind_pool.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
 #include "ui/ui_manager.h"
@@ -26,11 +25,7 @@ void BoxHandle::Update_() {
 }
 
 int BoxHandle::LayerOf(float y) {
-    // Single precision on purpose: the layer boundaries must fall where the maps expect them.
-    const float cut = std::floor(y * 10.0f) / 10.0f;
-    const float layer = std::floor(cut / kLayerThickness);
-    if (!(layer >= 0.0f) || layer >= static_cast<float>(kLayers)) return -1;
-    return static_cast<int>(layer);
+    return heap_rule::LayerOf(y);
 }
 
 void BoxHandle::SetMap(engine::Transform* tran, int level) {
@@ -42,18 +37,19 @@ void BoxHandle::SetMap(engine::Transform* tran, int level) {
     engine::log().Info("子级长度:" + std::to_string(group->childCount()));
 
     const int n = CommonHandle::LevelData.at(static_cast<std::size_t>(level))[CommonHandle::kGroups] * 3;
-    int taken = 0;
+    std::vector<float> heights;
+    for (int i = 0; i < group->childCount(); ++i)
+        heights.push_back(group->GetChild(i)->position().y);
+    const std::vector<std::size_t> picked = heap_rule::PickItems(heights, static_cast<std::size_t>(n));
+    std::size_t taken = 0;
     for (int i = 0; i < group->childCount(); ++i) {
         engine::Transform* child = group->GetChild(i);
-        // An item with no height layer could never be covered or cover; the map is at fault.
-        if (taken < n && LayerOf(child->position().y) < 0) {
-            engine::log().Error("map item " + child->gameObject()->path() + " lies at height " +
-                                std::to_string(child->position().y) +
-                                ", outside 0 to under 20; it is left out of the heap");
-            child->gameObject()->SetActive(false);
-            continue;
-        }
-        if (taken >= n) {
+        if (taken >= picked.size() || picked[taken] != static_cast<std::size_t>(i)) {
+            // An item with no height layer could never be covered or cover; the map is at fault.
+            if (taken < static_cast<std::size_t>(n) && LayerOf(child->position().y) < 0)
+                engine::log().Error("map item " + child->gameObject()->path() + " lies at height " +
+                                    std::to_string(child->position().y) +
+                                    ", outside 0 to under 20; it is left out of the heap");
             child->gameObject()->SetActive(false);
             continue;
         }
@@ -69,7 +65,7 @@ void BoxHandle::SetMap(engine::Transform* tran, int level) {
         m_listBox->push_back(data);
         ++taken;
     }
-    if (taken < n)
+    if (taken < static_cast<std::size_t>(n))
         engine::log().Warning("the map has " + std::to_string(taken) + " usable items, the level needs " +
                               std::to_string(n));
     if (!m_listBox->empty()) CountType_(level);
@@ -219,26 +215,13 @@ void BoxHandle::ClearBox(std::vector<BoxType> list) {
 
 void BoxHandle::CountType_(int level) {
     const auto& row = CommonHandle::LevelData.at(static_cast<std::size_t>(level));
-    const int groups = row[CommonHandle::kGroups];
-    const int kinds = row[CommonHandle::kKinds];
-    // Every kind comes in triples, and with enough groups every kind appears at least once.
-    std::vector<BoxType> pool;
-    pool.reserve(static_cast<std::size_t>(groups) * 3);
-    for (int g = 0; g < groups; ++g) {
-        const int k = g < kinds ? g : engine::random().Range(0, kinds);
-        for (int r = 0; r < 3; ++r)
-            pool.push_back(static_cast<BoxType>(k));
-    }
-    // Position j among the entries left, as erasing from the list would give: a seed deals
-    // the same heap, without the list's quadratic shifting.
-    KindPool left(std::move(pool));
-    for (const BoxData3DPtr& item : *m_listBox) {
-        if (left.empty()) break;
-        const int j = engine::random().Range(0, static_cast<int>(left.size()));
-        item->type = left.Take(static_cast<std::size_t>(j));
-        if (engine::MeshRenderer* r = item->render.get())
-            r->SetMaterial(
-                engine::resources().Load<engine::Material>("Materials/" + BoxTypeName(item->type)));
+    const std::vector<BoxType> kinds = heap_rule::DealKinds(
+        row[CommonHandle::kGroups], row[CommonHandle::kKinds], m_listBox->size(), engine::random());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        BoxData3D& item = *(*m_listBox)[i];
+        item.type = kinds[i];
+        if (engine::MeshRenderer* r = item.render.get())
+            r->SetMaterial(engine::resources().Load<engine::Material>("Materials/" + BoxTypeName(item.type)));
     }
 }
 

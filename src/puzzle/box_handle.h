@@ -8,6 +8,7 @@
 
 #include "engine/object.h"
 #include "puzzle/box_data_3d.h"
+#include "puzzle/heap_rule.h"
 
 namespace engine {
 class Transform;
@@ -18,9 +19,9 @@ class MainMono;
 // height layers and covers, taps, flights to the bar, and the heap's side of the skills.
 class BoxHandle {
 public:
-    static constexpr int kLayers = 50;
-    static constexpr float kLayerThickness = 0.4f;
-    static constexpr float kCoverReach = 0.77f;
+    static constexpr int kLayers = heap_rule::kLayers;
+    static constexpr float kLayerThickness = heap_rule::kLayerThickness;
+    static constexpr float kCoverReach = heap_rule::kCoverReach;
     static constexpr float kTapLock = 0.2f;
     static constexpr float kFlightSeconds = 0.3f;
     static constexpr float kReturnSeconds = 0.5f;
