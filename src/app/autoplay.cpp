@@ -9,6 +9,7 @@
 #include "app/game_state_report.h"
 #include "app/scene_path.h"
 #include "engine/ui/button.h"
+#include "puzzle/move_policy.h"
 
 namespace {
 
@@ -18,8 +19,6 @@ const std::string kStart = kNormal + "PanelHall/panel/Start";
 const std::string kAdvert = "SdkHost/Screens/RewardAdvert";
 const std::string kClaim = kAdvert + "/Claim";
 
-// A bar this full with nothing to complete is in danger: two more kinds and it is lost.
-constexpr int kDangerFill = 5;
 // What the bot waits without anything moving before it gives up.
 constexpr double kStallSeconds = 300.0;
 // In the window, the pause between two taps, so a person can follow.
@@ -162,7 +161,7 @@ AutoPlayer::Step AutoPlayer::PlayLevel(const nlohmann::json& s) {
         Wait();
         return Step::Going;
     }
-    if (BarUsed(s) >= kDangerFill && !m.completes) {
+    if (BarUsed(s) >= move_policy::kDangerFill && !m.completes) {
         // As a player would: bring the missing ones of the last kind, else empty the bar.
         if (UseSkill("BtnFind", "Tip2") || UseSkill("BtnClear", "")) return Step::Going;
     }
@@ -185,27 +184,29 @@ bool AutoPlayer::UseSkill(const std::string& button, const std::string& popup) {
 }
 
 AutoPlayer::Move AutoPlayer::BestMove(const nlohmann::json& s) {
-    std::map<std::string, int> bar, free;
-    for (const auto& k : s["bar"])
-        if (IsKind(k)) ++bar[k];
-    for (const auto& h : s["heap"])
-        if (Free(h)) ++free[h["kind"]];
-    // Finish what the bar holds first; then a kind that the uncovered items can complete;
-    // then the most common kind; among equals the highest item, which uncovers most.
-    Move best;
-    long long bestScore = -1;
+    // The policy counts kinds by number: number the names as they come.
+    std::map<std::string, int> ids;
+    auto id = [&ids](const std::string& kind) {
+        return ids.emplace(kind, static_cast<int>(ids.size())).first->second;
+    };
+    std::vector<move_policy::Candidate> free;
+    std::vector<std::string> paths;
     for (const auto& h : s["heap"]) {
         if (!Free(h)) continue;
-        const std::string kind = h["kind"];
-        const int inBar = bar.count(kind) ? bar[kind] : 0;
-        const long long score =
-            (inBar * 100 + (inBar + free[kind] >= 3 ? 50 : 0) + free[kind]) * 100 + h["layer"].get<int>();
-        if (score > bestScore) {
-            bestScore = score;
-            best = Move{h["path"], inBar == 2};
-        }
+        const int kind = id(h["kind"]);
+        if (kind >= move_policy::kMaxKinds) continue; // only a kind without a name has no number
+        free.push_back({kind, h["layer"].get<int>()});
+        paths.push_back(h["path"]);
     }
-    return best;
+    move_policy::KindCounts bar{};
+    for (const auto& k : s["bar"]) {
+        if (!IsKind(k)) continue;
+        const auto it = ids.find(k.get<std::string>());
+        if (it != ids.end()) ++bar[static_cast<std::size_t>(it->second)];
+    }
+    const move_policy::Choice c = move_policy::Choose(bar, free);
+    if (c.index < 0) return {};
+    return Move{paths[static_cast<std::size_t>(c.index)], c.completes};
 }
 
 void AutoPlayer::Report(const std::string& result) {

@@ -1,0 +1,56 @@
+#include "puzzle/move_policy.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace move_policy {
+
+long long Score(int inBar, int freeOfKind, int layer) {
+    return (inBar * 100LL + (inBar + freeOfKind >= 3 ? 50 : 0) + freeOfKind) * 100 + layer;
+}
+
+KindCounts FreeCounts(std::span<const Candidate> free) {
+    KindCounts n{};
+    for (const Candidate& c : free)
+        ++n[static_cast<std::size_t>(c.kind)];
+    return n;
+}
+
+namespace {
+
+long long ScoreOf(const KindCounts& bar, const KindCounts& free, const Candidate& c) {
+    const std::size_t k = static_cast<std::size_t>(c.kind);
+    return Score(bar[k], free[k], c.layer);
+}
+
+} // namespace
+
+Choice Choose(const KindCounts& bar, std::span<const Candidate> free) {
+    const KindCounts counts = FreeCounts(free);
+    Choice best;
+    long long bestScore = -1;
+    for (std::size_t i = 0; i < free.size(); ++i) {
+        const long long score = ScoreOf(bar, counts, free[i]);
+        if (score > bestScore) {
+            bestScore = score;
+            best = {static_cast<int>(i), bar[static_cast<std::size_t>(free[i].kind)] == 2};
+        }
+    }
+    return best;
+}
+
+std::vector<int> Rank(const KindCounts& bar, std::span<const Candidate> free) {
+    const KindCounts counts = FreeCounts(free);
+    std::vector<std::pair<long long, int>> scored;
+    scored.reserve(free.size());
+    for (std::size_t i = 0; i < free.size(); ++i)
+        scored.emplace_back(-ScoreOf(bar, counts, free[i]), static_cast<int>(i));
+    std::sort(scored.begin(), scored.end());
+    std::vector<int> order;
+    order.reserve(scored.size());
+    for (const auto& s : scored)
+        order.push_back(s.second);
+    return order;
+}
+
+} // namespace move_policy
