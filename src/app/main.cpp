@@ -2,7 +2,9 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 
+#include "app/analyze.h"
 #include "app/autoplay.h"
 #include "app/control.h"
 #include "app/game_session.h"
@@ -81,6 +83,8 @@ int RunWindow(const Options& o, SessionConfig config) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "analyze")
+        return AnalyzeCommand(argc - 2, argv + 2, std::cout, std::cerr);
     std::string error;
     std::optional<Options> parsed = ParseOptions(argc, argv, error);
     if (!parsed) {

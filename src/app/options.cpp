@@ -56,7 +56,11 @@ std::string UsageText() {
            "                      E clears the bar)\n"
            "  --verbose           echo every log line to stderr\n"
            "  --version           print the version and exit\n"
-           "  --help              print this help and exit\n";
+           "  --help              print this help and exit\n"
+           "\n"
+           "       tripleheap analyze --level N --deals K [...]\n"
+           "                      deal K heaps of level N and measure the bot and the solver on them\n"
+           "                      (see tripleheap analyze --help)\n";
 }
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error) {
@@ -165,6 +169,102 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window, not --headless";
+        return std::nullopt;
+    }
+    return o;
+}
+
+std::string AnalyzeUsageText() {
+    return "Usage: tripleheap analyze --level N --deals K [--seed S] [--jobs J] [--csv FILE] [--map FILE]\n"
+           "                          [--budget NODES] [--assets DIR]\n"
+           "\n"
+           "Deals K heaps of level N as the game deals them (deal i from the seed SplitMix64(S + i)) and\n"
+           "plays each with the autoplay bot, without and with skills, and with an exhaustive solver\n"
+           "that says whether the heap can be won without skills. Prints a table of the results.\n"
+           "\n"
+           "Options:\n"
+           "  --level N        the level row to deal (0 to 77); its map unless --map is given\n"
+           "  --deals K        how many heaps to deal (at least 1)\n"
+           "  --seed S         first seed of the deals (default 1)\n"
+           "  --jobs J         threads (default: one per hardware thread); the output is the same\n"
+           "  --csv FILE       write one line per deal to FILE\n"
+           "  --map FILE       a map file in the game's format; every item of its \"Box\" takes part,\n"
+           "                   dealt in level N's kinds\n"
+           "  --budget NODES   positions the solver may search per deal (default " +
+           std::to_string(kDefaultSolverBudget) +
+           ")\n"
+           "  --assets DIR     the game's resource folder (default: next to the executable)\n"
+           "  --help           print this help and exit\n";
+}
+
+std::optional<AnalyzeOptions> ParseAnalyzeOptions(int argc, const char* const* argv, std::string& error) {
+    AnalyzeOptions o;
+    o.budget = kDefaultSolverBudget;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        std::string v;
+        auto value = [&]() {
+            if (i + 1 >= argc) {
+                error = "analyze: option " + arg + " needs a value (see tripleheap analyze --help)";
+                return false;
+            }
+            v = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--level") {
+            if (!value()) return std::nullopt;
+            if (!ParseNumber(v, o.level) || o.level < 0 || o.level > kLastLevelRow) {
+                error = "analyze: --level needs a level from 0 to " + std::to_string(kLastLevelRow) +
+                        ", not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--deals") {
+            if (!value()) return std::nullopt;
+            if (!ParseNumber(v, o.deals) || o.deals < 1 || o.deals > 100000000) {
+                error = "analyze: --deals needs a number of deals from 1 to 100000000, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--seed") {
+            if (!value()) return std::nullopt;
+            if (!ParseNumber(v, o.seed)) {
+                error = "analyze: --seed needs a whole number, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--jobs") {
+            if (!value()) return std::nullopt;
+            if (!ParseNumber(v, o.jobs) || o.jobs < 1 || o.jobs > 1024) {
+                error = "analyze: --jobs needs a number of threads from 1 to 1024, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--budget") {
+            if (!value()) return std::nullopt;
+            if (!ParseNumber(v, o.budget) || o.budget < 1) {
+                error = "analyze: --budget needs a number of positions from 1, not \"" + v + "\"";
+                return std::nullopt;
+            }
+        } else if (arg == "--csv") {
+            if (!value()) return std::nullopt;
+            o.csv = v;
+        } else if (arg == "--map") {
+            if (!value()) return std::nullopt;
+            o.map = v;
+        } else if (arg == "--assets") {
+            if (!value()) return std::nullopt;
+            o.assetDir = v;
+        } else {
+            error = "analyze: unknown option " + arg + " (see tripleheap analyze --help)";
+            return std::nullopt;
+        }
+    }
+    if (o.help) return o;
+    if (o.level < 0 || o.deals < 0) {
+        error = "analyze: --level and --deals are both needed (see tripleheap analyze --help)";
+        return std::nullopt;
+    }
+    if (!o.csv.empty() && o.csv == o.map) {
+        error = "analyze: --csv would overwrite the --map file";
         return std::nullopt;
     }
     return o;

@@ -31,3 +31,26 @@ struct Options {
 // Parses argv; on a bad flag returns nullopt and a message for the player.
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::string& error);
 std::string UsageText();
+
+// The solver's positions per deal unless --budget says otherwise: level 1's 1,000 deals take
+// well under a minute on four threads.
+inline constexpr std::uint64_t kDefaultSolverBudget = 1000000;
+// The last row of the level table.
+inline constexpr int kLastLevelRow = 77;
+
+// What `tripleheap analyze` was asked for.
+struct AnalyzeOptions {
+    bool help = false;
+    int level = -1;
+    long long deals = -1;
+    std::uint64_t seed = 1;
+    int jobs = 0; // 0: one per hardware thread
+    std::filesystem::path csv;
+    std::filesystem::path map;      // a map file instead of the level's own map
+    std::filesystem::path assetDir; // the game's resources (default: next to the executable)
+    std::uint64_t budget = 0;       // positions the solver may search per deal
+};
+
+// Parses the arguments after "analyze"; on a bad flag returns nullopt and a message.
+std::optional<AnalyzeOptions> ParseAnalyzeOptions(int argc, const char* const* argv, std::string& error);
+std::string AnalyzeUsageText();

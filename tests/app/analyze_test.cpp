@@ -1,0 +1,151 @@
+// The analyser: its headless bot plays a heap as the autoplayer plays it in the game, its
+// output does not depend on the threads, and bad flags are refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/analyze.h"
+#include "app/autoplay.h"
+#include "app/game_session.h"
+#include "app/options.h"
+#include "engine/calendar.h"
+#include "puzzle/box_type.h"
+#include "puzzle/level_model.h"
+#include "sdk/native_library.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+BoxType KindNamed(const std::string& name) {
+    for (int k = 0; k <= static_cast<int>(BoxType::nont); ++k)
+        if (BoxTypeName(static_cast<BoxType>(k)) == name) return static_cast<BoxType>(k);
+    return BoxType::nont;
+}
+
+// The heap as the game shows it at the first look at a level.
+std::vector<heap_rule::DealtItem> HeapOf(const nlohmann::json& look) {
+    std::vector<heap_rule::DealtItem> heap;
+    for (const auto& h : look["heap"])
+        heap.push_back({KindNamed(h["kind"]), h["pos"][0].get<float>(), h["pos"][2].get<float>(),
+                        h["layer"].get<int>()});
+    return heap;
+}
+
+std::string Between(const std::string& text, const std::string& from, const std::string& to) {
+    const auto a = text.find(from);
+    if (a == std::string::npos) return "";
+    const auto b = text.find(to, a + from.size());
+    return text.substr(a + from.size(), b - a - from.size());
+}
+
+} // namespace
+
+TEST(Analyze, HeadlessBotPlaysLevelOneAsTheAutoplayerDoes) {
+    engine::SetTodayForTesting(engine::LocalDate{2026, 12, 23});
+    NativeLibrary::SetFolder(std::filesystem::path(GAME_ASSETS).parent_path());
+    testing_support::TempDir data;
+    std::string printed;
+    std::vector<heap_rule::DealtItem> heap;
+    {
+        SessionConfig c;
+        c.dataDir = data.path();
+        c.assetDir = GAME_ASSETS;
+        c.seed = 5;
+        c.deviceSdk = true;
+        c.adsMode = "success";
+        GameSession game(c);
+        std::ostringstream out;
+        AutoPlayer::Options o;
+        o.onLook = [&heap](const nlohmann::json& s) {
+            if (heap.empty() && s["curLevel"] == 1 && !s["heap"].empty()) heap = HeapOf(s);
+        };
+        ASSERT_EQ(AutoPlayer(game, out, o).Run(), 0) << out.str();
+        printed = out.str();
+    }
+    NativeLibrary::SetFolder({});
+    engine::SetTodayForTesting(std::nullopt);
+    ASSERT_EQ(heap.size(), 249u);
+    const std::string line = Between(printed, "level=1 ", "\n");
+    ASSERT_NE(line.find("result=won"), std::string::npos) << printed;
+    const BotRun run = PlayBot(LevelModel(heap), true);
+    EXPECT_TRUE(run.won);
+    EXPECT_EQ("taps=" + std::to_string(run.taps) + " skills=" + std::to_string(run.skills) +
+                  " revives=" + std::to_string(run.revives),
+              Between(line, "result=won ", " seconds"));
+}
+
+TEST(Analyze, TheThreadsDoNotChangeTheOutput) {
+    testing_support::TempDir dir;
+    auto run = [&](int jobs, std::string& table, std::string& csv) {
+        AnalyzeOptions o;
+        o.level = 1;
+        o.deals = 6;
+        o.seed = 9;
+        o.jobs = jobs;
+        o.budget = 3000;
+        o.assetDir = GAME_ASSETS;
+        o.csv = dir.path() / ("deals-" + std::to_string(jobs) + ".csv");
+        std::ostringstream out, err;
+        ASSERT_EQ(RunAnalyze(o, out, err), 0) << err.str();
+        table = out.str();
+        table = table.substr(0, table.find("time: ")); // all but the timing
+        std::ifstream in(o.csv);
+        csv.assign(std::istreambuf_iterator<char>(in), {});
+    };
+    std::string table1, csv1, table3, csv3;
+    run(1, table1, csv1);
+    run(3, table3, csv3);
+    EXPECT_NE(table1.find("bot without skills"), std::string::npos) << table1;
+    EXPECT_EQ(table1, table3);
+    EXPECT_EQ(std::count(csv1.begin(), csv1.end(), '\n'), 7) << csv1;
+    EXPECT_EQ(csv1, csv3);
+}
+
+TEST(Analyze, BadFlagsExitWithTwoAndSayWhy) {
+    const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+        {{"--level", "1"}, "--deals"},
+        {{"--deals", "10"}, "--level"},
+        {{"--level", "x", "--deals", "10"}, "--level"},
+        {{"--level", "78", "--deals", "10"}, "--level"},
+        {{"--level", "1", "--deals", "0"}, "--deals"},
+        {{"--level", "1", "--deals", "5", "--jobs", "0"}, "--jobs"},
+        {{"--level", "1", "--deals", "5", "--budget"}, "--budget"},
+        {{"--level", "1", "--deals", "5", "--frames", "3"}, "--frames"},
+    };
+    for (const auto& [args, named] : cases) {
+        std::ostringstream out, err;
+        EXPECT_EQ(AnalyzeCommand(static_cast<int>(args.size()), args.data(), out, err), 2) << named;
+        EXPECT_NE(err.str().find(named), std::string::npos) << err.str();
+        EXPECT_TRUE(out.str().empty());
+    }
+}
+
+TEST(Analyze, AMapFileOfItsOwnIsDealtInTheLevelsKinds) {
+    testing_support::TempDir dir;
+    // A wide heap in two layers, every item of the lower one half covered.
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < 600; ++i)
+        items.push_back({{"template", "Map/Item"},
+                         {"name", "item" + std::to_string(i)},
+                         {"pos", {(i % 30) * 0.5, i < 300 ? 0.2 : 0.6, (i / 30 % 10) * 1.0}}});
+    const nlohmann::json map = {
+        {"name", "Wide"}, {"children", nlohmann::json::array({{{"name", "Box"}, {"children", items}}})}};
+    const auto file = dir.path() / "wide.json";
+    std::ofstream(file) << map.dump();
+    AnalyzeOptions o;
+    o.level = 1;
+    o.deals = 2;
+    o.jobs = 2;
+    o.budget = 500;
+    o.map = file;
+    o.assetDir = GAME_ASSETS;
+    std::ostringstream out, err;
+    ASSERT_EQ(RunAnalyze(o, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("600 items"), std::string::npos) << out.str();
+
+    o.map = dir.path() / "missing.json";
+    std::ostringstream out2, err2;
+    EXPECT_EQ(RunAnalyze(o, out2, err2), 1);
+    EXPECT_NE(err2.str().find("missing.json"), std::string::npos) << err2.str();
+}
