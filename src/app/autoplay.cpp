@@ -195,7 +195,7 @@ AutoPlayer::Move AutoPlayer::BestMove(const nlohmann::json& s) {
         if (!Free(h)) continue;
         const int kind = id(h["kind"]);
         if (kind >= move_policy::kMaxKinds) continue; // only a kind without a name has no number
-        free.push_back({kind, h["layer"].get<int>()});
+        free.push_back({kind, h["layer"].get<int>(), static_cast<int>(free.size())});
         paths.push_back(h["path"]);
     }
     move_policy::KindCounts bar{};

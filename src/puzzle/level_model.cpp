@@ -43,38 +43,38 @@ LevelModel::LevelModel(std::span<const heap_rule::DealtItem> heap) {
         if (covered_[i] <= 0) AddFree_(static_cast<int>(i));
 }
 
-std::vector<int> LevelModel::FreeInOrder() const {
-    std::vector<int> order = free_;
-    std::sort(order.begin(), order.end());
-    return order;
+namespace {
+
+// What the bot sees: the kinds in the bar and the free items, each with its place in the heap.
+struct Sight {
+    move_policy::KindCounts bar{};
+    std::vector<move_policy::Candidate> free;
+};
+
+Sight See(const LevelModel& level) {
+    Sight s;
+    for (BoxType k : level.bar())
+        if (Counted(k)) ++s.bar[static_cast<std::size_t>(k)];
+    s.free.reserve(level.free().size());
+    for (int i : level.free())
+        s.free.push_back({static_cast<int>(level.kind(i)), level.layer(i), i});
+    return s;
 }
 
+} // namespace
+
 move_policy::Choice LevelModel::BotChoice() const {
-    const std::vector<int> order = FreeInOrder();
-    move_policy::KindCounts bar{};
-    for (BoxType k : bar_)
-        if (Counted(k)) ++bar[static_cast<std::size_t>(k)];
-    std::vector<move_policy::Candidate> free;
-    free.reserve(order.size());
-    for (int i : order)
-        free.push_back({static_cast<int>(kind(i)), layer(i)});
-    move_policy::Choice c = move_policy::Choose(bar, free);
-    if (c.index >= 0) c.index = order[static_cast<std::size_t>(c.index)];
+    const Sight s = See(*this);
+    move_policy::Choice c = move_policy::Choose(s.bar, s.free);
+    if (c.index >= 0) c.index = free_[static_cast<std::size_t>(c.index)];
     return c;
 }
 
 std::vector<int> LevelModel::BotRanking() const {
-    const std::vector<int> order = FreeInOrder();
-    move_policy::KindCounts bar{};
-    for (BoxType k : bar_)
-        if (Counted(k)) ++bar[static_cast<std::size_t>(k)];
-    std::vector<move_policy::Candidate> free;
-    free.reserve(order.size());
-    for (int i : order)
-        free.push_back({static_cast<int>(kind(i)), layer(i)});
-    std::vector<int> ranked = move_policy::Rank(bar, free);
+    const Sight s = See(*this);
+    std::vector<int> ranked = move_policy::Rank(s.bar, s.free);
     for (int& r : ranked)
-        r = order[static_cast<std::size_t>(r)];
+        r = free_[static_cast<std::size_t>(r)];
     return ranked;
 }
 

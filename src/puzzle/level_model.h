@@ -22,8 +22,6 @@ public:
     int coveredNum(int i) const { return covered_[static_cast<std::size_t>(i)]; }
     // The items nothing covers, in no particular order.
     const std::vector<int>& free() const { return free_; }
-    // The same, in heap order.
-    std::vector<int> FreeInOrder() const;
     std::size_t left() const { return left_; }
     bool won() const { return left_ == 0; }
     bool lost() const { return lost_; }

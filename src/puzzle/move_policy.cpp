@@ -31,7 +31,8 @@ Choice Choose(const KindCounts& bar, std::span<const Candidate> free) {
     long long bestScore = -1;
     for (std::size_t i = 0; i < free.size(); ++i) {
         const long long score = ScoreOf(bar, counts, free[i]);
-        if (score > bestScore) {
+        if (score > bestScore ||
+            (score == bestScore && free[i].order < free[static_cast<std::size_t>(best.index)].order)) {
             bestScore = score;
             best = {static_cast<int>(i), bar[static_cast<std::size_t>(free[i].kind)] == 2};
         }
@@ -41,16 +42,23 @@ Choice Choose(const KindCounts& bar, std::span<const Candidate> free) {
 
 std::vector<int> Rank(const KindCounts& bar, std::span<const Candidate> free) {
     const KindCounts counts = FreeCounts(free);
-    std::vector<std::pair<long long, int>> scored;
+    struct Scored {
+        long long score;
+        int order;
+        int index;
+    };
+    std::vector<Scored> scored;
     scored.reserve(free.size());
     for (std::size_t i = 0; i < free.size(); ++i)
-        scored.emplace_back(-ScoreOf(bar, counts, free[i]), static_cast<int>(i));
-    std::sort(scored.begin(), scored.end());
-    std::vector<int> order;
-    order.reserve(scored.size());
-    for (const auto& s : scored)
-        order.push_back(s.second);
-    return order;
+        scored.push_back({ScoreOf(bar, counts, free[i]), free[i].order, static_cast<int>(i)});
+    std::sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
+        return a.score != b.score ? a.score > b.score : a.order < b.order;
+    });
+    std::vector<int> ranked;
+    ranked.reserve(scored.size());
+    for (const Scored& s : scored)
+        ranked.push_back(s.index);
+    return ranked;
 }
 
 } // namespace move_policy

@@ -15,10 +15,11 @@ inline constexpr int kMaxKinds = 64;
 inline constexpr int kDangerFill = 5;
 using KindCounts = std::array<int, kMaxKinds>;
 
-// One free item, in heap order.
+// One free item; `order` is its place in the heap, which breaks ties.
 struct Candidate {
     int kind = 0;
     int layer = 0;
+    int order = 0;
 };
 
 // Finish what the bar holds first; then a kind that the free items can complete; then the most
@@ -29,7 +30,8 @@ struct Choice {
     int index = -1;         // into the candidates; -1 when there are none
     bool completes = false; // makes a triple with what the bar holds
 };
-// The best candidate, the first in heap order among equal scores.
+// The best candidate, the first in heap order among equal scores. The candidates may come in
+// any order.
 Choice Choose(const KindCounts& bar, std::span<const Candidate> free);
 
 // Every candidate, best first, as Choose would rank them (its choice comes first).
