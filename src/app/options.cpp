@@ -184,8 +184,8 @@ std::string AnalyzeUsageText() {
            "\n"
            "Options:\n"
            "  --level N        the level row to deal (0 to 77); its map unless --map is given\n"
-           "  --deals K        how many heaps to deal (at least 1)\n"
-           "  --seed S         first seed of the deals (default 1)\n"
+           "  --deals K        how many heaps to deal (1 to 10000000)\n"
+           "  --seed S         the seed the deals' seeds come from (default 1)\n"
            "  --jobs J         threads (default: one per hardware thread); the output is the same\n"
            "  --csv FILE       write one line per deal to FILE\n"
            "  --map FILE       a map file in the game's format; every item of its \"Box\" takes part,\n"
@@ -222,8 +222,8 @@ std::optional<AnalyzeOptions> ParseAnalyzeOptions(int argc, const char* const* a
             }
         } else if (arg == "--deals") {
             if (!value()) return std::nullopt;
-            if (!ParseNumber(v, o.deals) || o.deals < 1 || o.deals > 100000000) {
-                error = "analyze: --deals needs a number of deals from 1 to 100000000, not \"" + v + "\"";
+            if (!ParseNumber(v, o.deals) || o.deals < 1 || o.deals > 10000000) {
+                error = "analyze: --deals needs a number of deals from 1 to 10000000, not \"" + v + "\"";
                 return std::nullopt;
             }
         } else if (arg == "--seed") {
