@@ -50,7 +50,7 @@ DealResult AnalyzeDeal(const HeapSource& source, std::uint64_t seed, std::uint64
 // Reads the item positions of a map: the level's own ("Map/Map" + its map number) or a file.
 std::optional<HeapSource> LoadHeapSource(const AnalyzeOptions& o, std::string& error);
 
-// Runs the whole command; progress goes to `progress` when it is a terminal. Exit status.
+// Runs the whole command; a progress bar goes to `err` when that is the terminal. Exit status.
 int RunAnalyze(const AnalyzeOptions& o, std::ostream& out, std::ostream& err);
 // The command line after "analyze": parses, runs, reports errors. Exit status (2: bad flags).
 int AnalyzeCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
