@@ -43,6 +43,9 @@ bool GlProgram::Build(const char* name, const char* vertexSource, const char* fr
     glAttachShader(program, vs);
     glAttachShader(program, fs);
     glLinkProgram(program);
+    // Detached, the shaders really go: while attached the driver keeps their compiled code.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;

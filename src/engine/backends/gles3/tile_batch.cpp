@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/gtc/type_ptr.hpp>
+#include <string>
+#include <utility>
 
 namespace engine::gles3 {
 namespace {
@@ -37,27 +39,112 @@ void main() {
 }
 )";
 
-const char* kTileFragment = R"(#version 300 es
-precision mediump float;
+// The tile's surface colour, shared by the tile and its edge fins.
+const char* kTileShade = R"(
 uniform sampler2D u_texture;
 uniform vec3 u_towardCamera;
 uniform vec3 u_towardLight;
 uniform vec3 u_face;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-out vec4 o_color;
-void main() {
-    vec3 n = normalize(v_normal);
-    vec4 picture = texture(u_texture, clamp(v_uv, 0.0, 1.0));
+vec4 Shade(vec3 normal, vec2 uv, vec4 color) {
+    vec3 n = normalize(normal);
+    vec4 picture = texture(u_texture, clamp(uv, 0.0, 1.0));
     // Where the picture is see-through the tile's own light face shows.
     vec3 base = picture.rgb + u_face * (1.0 - picture.a);
     // Lit relative to the flat top, so the top shows the picture as painted and the
     // rounded rim turns brighter towards the light and darker away from it.
     float lit = 0.5 + 0.5 * clamp(dot(n, u_towardLight) / max(dot(u_towardCamera, u_towardLight), 0.05), 0.0, 1.25);
     float rim = mix(0.6, 1.0, smoothstep(0.3, 0.97, dot(n, u_towardCamera)));
-    vec3 rgb = base * v_color.rgb * lit * rim;
-    o_color = vec4(rgb * v_color.a, v_color.a);
+    vec3 rgb = base * color.rgb * lit * rim;
+    return vec4(rgb * color.a, color.a);
+}
+)";
+
+const char* kTileFragment = R"(
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = Shade(v_normal, v_uv, v_color);
+}
+)";
+
+// A fin stands on each edge of the mesh where a face turned to the camera meets one turned
+// away (or the open underside), and reaches one pixel outwards on the screen. Across it the
+// tile's colour fades out: the window has no multisampling, and this smooths the outline
+// against whatever lies behind. Fins of the other edges fold to a point and draw nothing.
+const char* kFinVertex = R"(#version 300 es
+layout(location = 0) in vec4 a_innerA;
+layout(location = 1) in vec3 a_normalA;
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in vec4 a_color;
+layout(location = 7) in vec4 a_innerB;
+layout(location = 8) in vec3 a_normalB;
+layout(location = 9) in vec4 a_innerC;
+layout(location = 10) in vec3 a_normalC;
+layout(location = 11) in vec4 a_innerD;
+layout(location = 12) in vec3 a_normalD;
+layout(location = 13) in vec3 a_fin; // along the edge 0..1, outwards 0..1, whether D exists
+uniform mat4 u_viewProjection;
+uniform vec2 u_viewport; // pixels
+out vec3 v_normal;
+out vec3 v_uvCover; // the cover rides with the picture's coordinates: one varying fewer
+out vec4 v_color;
+vec3 g_size;
+float g_radius;
+mat3 g_axes;
+vec3 Local(vec4 inner, vec3 normal) {
+    return inner.xyz * (g_size * 0.5 - g_radius) + normal * g_radius - vec3(0.0, inner.w * g_radius, 0.0);
+}
+vec4 Clip(vec3 local) {
+    return u_viewProjection * vec4(g_axes * local + a_model[3].xyz, 1.0);
+}
+vec2 Pixels(vec4 clip) {
+    return clip.xy / clip.w * 0.5 * u_viewport;
+}
+float Area(vec2 p, vec2 q, vec2 r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+}
+void main() {
+    g_size = max(vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz)), vec3(1e-4));
+    g_radius = min(min(g_size.x, g_size.z) * 0.16, g_size.y * 0.45);
+    g_axes = mat3(a_model[0].xyz / g_size.x, a_model[1].xyz / g_size.y, a_model[2].xyz / g_size.z);
+    vec3 pA = Local(a_innerA, a_normalA), pB = Local(a_innerB, a_normalB);
+    vec4 cA = Clip(pA), cB = Clip(pB);
+    vec2 sA = Pixels(cA), sB = Pixels(cB);
+    vec2 sC = Pixels(Clip(Local(a_innerC, a_normalC)));
+    vec2 sD = Pixels(Clip(Local(a_innerD, a_normalD)));
+    // Clockwise on the screen is a face turned to the camera; D follows the edge backwards.
+    // A face seen edge on counts as turned away, whichever way rounding tips it.
+    bool frontC = Area(sA, sB, sC) < -0.01;
+    bool frontD = a_fin.z > 0.5 && Area(sB, sA, sD) < -0.01;
+    vec2 edge = sB - sA;
+    if (frontC == frontD || dot(edge, edge) < 1e-8) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0); // outside the view: nothing is drawn
+        v_normal = vec3(0.0);
+        v_uvCover = vec3(0.0);
+        v_color = vec4(0.0);
+        return;
+    }
+    vec2 away = normalize(vec2(edge.y, -edge.x));
+    if (dot(away, (frontC ? sC : sD) - sA) > 0.0) away = -away;
+    vec3 p = mix(pA, pB, a_fin.x);
+    vec4 clip = mix(cA, cB, a_fin.x);
+    clip.xy += away * (a_fin.y * 2.0 / u_viewport) * clip.w;
+    v_normal = g_axes * mix(a_normalA, a_normalB, a_fin.x);
+    v_uvCover = vec3(p.x / g_size.x + 0.5, 0.5 - p.z / g_size.z, 1.0 - a_fin.y);
+    v_color = a_color;
+    gl_Position = clip;
+}
+)";
+
+const char* kFinFragment = R"(
+in vec3 v_normal;
+in vec3 v_uvCover;
+in vec4 v_color;
+out vec4 o_color;
+void main() {
+    o_color = Shade(v_normal, v_uvCover.xy, v_color) * clamp(v_uvCover.z, 0.0, 1.0);
 }
 )";
 
@@ -159,13 +246,81 @@ void BuildRoundedBox(std::vector<MeshVertex>& vertices, std::vector<std::uint16_
     }
 }
 
+struct FinVertex {
+    MeshVertex a, b, c, d;
+    glm::vec3 fin; // along the edge, outwards, whether d exists
+};
+
+// Where a mesh vertex lies on a box of the usual proportions, to tell flat joins from bends.
+glm::vec3 Sample(const MeshVertex& v) {
+    const glm::vec3 size(1.0f, 0.35f, 1.0f);
+    const float r = std::min(std::min(size.x, size.z) * 0.16f, size.y * 0.45f);
+    return glm::vec3(v.inner) * (size * 0.5f - r) + v.normal * r - glm::vec3(0.0f, v.inner.w * r, 0.0f);
+}
+
+// One fin (two triangles) for each edge that can come to lie on the outline: joins of two
+// faces that bend, and the open rim of the underside. Edges inside a flat stretch never can.
+void BuildFins(const std::vector<MeshVertex>& vertices, const std::vector<std::uint16_t>& indices,
+               std::vector<FinVertex>& fins, std::vector<std::uint16_t>& finIndices) {
+    // The faces' grids repeat the vertices of the seams they share: weld them.
+    std::vector<int> weld(vertices.size());
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        weld[i] = static_cast<int>(i);
+        for (std::size_t j = 0; j < i; ++j)
+            if (glm::all(glm::lessThan(glm::abs(vertices[i].inner - vertices[j].inner), glm::vec4(1e-5f))) &&
+                glm::all(
+                    glm::lessThan(glm::abs(vertices[i].normal - vertices[j].normal), glm::vec3(1e-5f)))) {
+                weld[i] = weld[j];
+                break;
+            }
+    }
+    struct Side {
+        int from, to, third; // as the triangle runs
+    };
+    std::vector<std::pair<std::pair<int, int>, Side>> sides;
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3)
+        for (int k = 0; k < 3; ++k) {
+            const int from = indices[t + k], to = indices[t + (k + 1) % 3], third = indices[t + (k + 2) % 3];
+            const int wf = weld[static_cast<std::size_t>(from)], wt = weld[static_cast<std::size_t>(to)];
+            sides.push_back({{std::min(wf, wt), std::max(wf, wt)}, Side{from, to, third}});
+        }
+    std::stable_sort(sides.begin(), sides.end(),
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
+    auto normalOf = [&](int a, int b, int c) {
+        const glm::vec3 pa = Sample(vertices[static_cast<std::size_t>(a)]);
+        return glm::normalize(glm::cross(Sample(vertices[static_cast<std::size_t>(b)]) - pa,
+                                         Sample(vertices[static_cast<std::size_t>(c)]) - pa));
+    };
+    for (std::size_t i = 0; i < sides.size();) {
+        std::size_t end = i + 1;
+        while (end < sides.size() && sides[end].first == sides[i].first)
+            ++end;
+        const Side& one = sides[i].second;
+        const Side* other = end - i > 1 ? &sides[i + 1].second : nullptr;
+        i = end;
+        if (other && glm::dot(normalOf(one.from, one.to, one.third),
+                              normalOf(other->from, other->to, other->third)) > 0.99999f)
+            continue;
+        auto at = [&](int index) { return vertices[static_cast<std::size_t>(index)]; };
+        const MeshVertex d = other ? at(other->third) : at(one.third);
+        const auto base = static_cast<std::uint16_t>(fins.size());
+        for (float out : {0.0f, 1.0f})
+            for (float along : {0.0f, 1.0f})
+                fins.push_back(FinVertex{at(one.from), at(one.to), at(one.third), d,
+                                         glm::vec3(along, out, other ? 1.0f : 0.0f)});
+        finIndices.insert(finIndices.end(),
+                          {base, static_cast<std::uint16_t>(base + 1), static_cast<std::uint16_t>(base + 3),
+                           base, static_cast<std::uint16_t>(base + 3), static_cast<std::uint16_t>(base + 2)});
+    }
+}
+
 } // namespace
 
 TileBatch::~TileBatch() {
-    const GLuint buffers[4] = {meshVbo_, meshIbo_, quadVbo_, instanceVbo_};
-    glDeleteBuffers(4, buffers);
-    const GLuint arrays[2] = {tileVao_, shadowVao_};
-    glDeleteVertexArrays(2, arrays);
+    const GLuint buffers[6] = {meshVbo_, meshIbo_, finVbo_, finIbo_, quadVbo_, instanceVbo_};
+    glDeleteBuffers(6, buffers);
+    const GLuint arrays[3] = {tileVao_, finVao_, shadowVao_};
+    glDeleteVertexArrays(3, arrays);
 }
 
 void TileBatch::BindInstances(GLuint vao) {
@@ -186,23 +341,34 @@ void TileBatch::BindInstances(GLuint vao) {
 }
 
 bool TileBatch::Init() {
-    if (!tileProgram_.Build("tile", kTileVertex, kTileFragment) ||
+    const std::string fragmentHead = "#version 300 es\nprecision mediump float;\n";
+    if (!tileProgram_.Build("tile", kTileVertex, (fragmentHead + kTileShade + kTileFragment).c_str()) ||
+        !finProgram_.Build("tile edge", kFinVertex, (fragmentHead + kTileShade + kFinFragment).c_str()) ||
         !shadowProgram_.Build("tile shadow", kShadowVertex, kShadowFragment))
         return false;
-    tileProgram_.Use();
-    glUniform1i(tileProgram_.Uniform("u_texture"), 0);
-    // A warm off-white, the face under a picture's transparent parts.
-    glUniform3f(tileProgram_.Uniform("u_face"), 0.98f, 0.96f, 0.9f);
+    for (const GlProgram* program : {&tileProgram_, &finProgram_}) {
+        program->Use();
+        glUniform1i(program->Uniform("u_texture"), 0);
+        // A warm off-white, the face under a picture's transparent parts.
+        glUniform3f(program->Uniform("u_face"), 0.98f, 0.96f, 0.9f);
+    }
 
     std::vector<MeshVertex> vertices;
     std::vector<std::uint16_t> indices;
     BuildRoundedBox(vertices, indices);
     meshIndices_ = static_cast<GLsizei>(indices.size());
+    std::vector<FinVertex> fins;
+    std::vector<std::uint16_t> finIndices;
+    BuildFins(vertices, indices, fins, finIndices);
+    finIndices_ = static_cast<GLsizei>(finIndices.size());
 
     glGenVertexArrays(1, &tileVao_);
+    glGenVertexArrays(1, &finVao_);
     glGenVertexArrays(1, &shadowVao_);
     glGenBuffers(1, &meshVbo_);
     glGenBuffers(1, &meshIbo_);
+    glGenBuffers(1, &finVbo_);
+    glGenBuffers(1, &finIbo_);
     glGenBuffers(1, &quadVbo_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -220,6 +386,29 @@ bool TileBatch::Init() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
     BindInstances(tileVao_);
+
+    glBindVertexArray(finVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, finVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fins.size() * sizeof(FinVertex)), fins.data(),
+                 GL_STATIC_DRAW);
+    const std::size_t parts[4] = {offsetof(FinVertex, a), offsetof(FinVertex, b), offsetof(FinVertex, c),
+                                  offsetof(FinVertex, d)};
+    const GLuint locations[4][2] = {{0, 1}, {7, 8}, {9, 10}, {11, 12}};
+    for (int k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(locations[k][0]);
+        glVertexAttribPointer(locations[k][0], 4, GL_FLOAT, GL_FALSE, sizeof(FinVertex),
+                              reinterpret_cast<void*>(parts[k] + offsetof(MeshVertex, inner)));
+        glEnableVertexAttribArray(locations[k][1]);
+        glVertexAttribPointer(locations[k][1], 3, GL_FLOAT, GL_FALSE, sizeof(FinVertex),
+                              reinterpret_cast<void*>(parts[k] + offsetof(MeshVertex, normal)));
+    }
+    glEnableVertexAttribArray(13);
+    glVertexAttribPointer(13, 3, GL_FLOAT, GL_FALSE, sizeof(FinVertex),
+                          reinterpret_cast<void*>(offsetof(FinVertex, fin)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, finIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(finIndices.size() * sizeof(std::uint16_t)),
+                 finIndices.data(), GL_STATIC_DRAW);
+    BindInstances(finVao_);
 
     glBindVertexArray(shadowVao_);
     const float corners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
@@ -276,32 +465,65 @@ void TileBatch::Upload() {
                  instances_.data(), GL_STREAM_DRAW);
 }
 
-void TileBatch::DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats) {
-    if (runs.empty()) return;
-    tileProgram_.Use();
-    glUniformMatrix4fv(tileProgram_.Uniform("u_viewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(l.viewProjection));
-    glUniform3fv(tileProgram_.Uniform("u_towardCamera"), 1, glm::value_ptr(l.towardCamera));
-    glUniform3fv(tileProgram_.Uniform("u_towardLight"), 1, glm::value_ptr(l.towardLight));
-    glBindVertexArray(tileVao_);
+void TileBatch::PointAt(const Run& r) {
+    // ES 3.0 has no base-instance draw, so each run points the instance arrays at its part.
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const std::size_t start = static_cast<std::size_t>(r.first) * sizeof(Instance);
+    for (GLuint column = 0; column < 4; ++column)
+        glVertexAttribPointer(
+            2 + column, 4, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(start + offsetof(Instance, model) + column * sizeof(glm::vec4)));
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(start + offsetof(Instance, color)));
+}
+
+void TileBatch::UseProgram(const GlProgram& program, GLuint vao, const Lighting& l, GLuint sampler) {
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(l.viewProjection));
+    glUniform3fv(program.Uniform("u_towardCamera"), 1, glm::value_ptr(l.towardCamera));
+    glUniform3fv(program.Uniform("u_towardLight"), 1, glm::value_ptr(l.towardLight));
+    if (&program == &finProgram_) {
+        GLint viewport[4] = {0, 0, 1, 1};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glUniform2f(program.Uniform("u_viewport"), static_cast<float>(std::max(viewport[2], 1)),
+                    static_cast<float>(std::max(viewport[3], 1)));
+    }
+    glBindVertexArray(vao);
     glActiveTexture(GL_TEXTURE0);
     glBindSampler(0, sampler);
+}
+
+void TileBatch::DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats) {
+    if (runs.empty()) return;
+    UseProgram(tileProgram_, tileVao_, l, sampler);
     for (const Run& r : runs) {
         glBindTexture(GL_TEXTURE_2D, r.texture);
-        // ES 3.0 has no base-instance draw, so each run points the instance arrays at its part.
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-        const auto stride = static_cast<GLsizei>(sizeof(Instance));
-        const std::size_t start = static_cast<std::size_t>(r.first) * sizeof(Instance);
-        for (GLuint column = 0; column < 4; ++column)
-            glVertexAttribPointer(
-                2 + column, 4, GL_FLOAT, GL_FALSE, stride,
-                reinterpret_cast<void*>(start + offsetof(Instance, model) + column * sizeof(glm::vec4)));
-        glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(start + offsetof(Instance, color)));
+        PointAt(r);
         glDrawElementsInstanced(GL_TRIANGLES, meshIndices_, GL_UNSIGNED_SHORT, nullptr, r.count);
         ++stats.drawCalls;
     }
     glBindVertexArray(0);
+}
+
+void TileBatch::DrawEdges(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats) {
+    if (runs.empty()) return;
+    // Blended over what is already drawn, and never hiding it: fins write no depth.
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    UseProgram(finProgram_, finVao_, l, sampler);
+    for (const Run& r : runs) {
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        PointAt(r);
+        glDrawElementsInstanced(GL_TRIANGLES, finIndices_, GL_UNSIGNED_SHORT, nullptr, r.count);
+        ++stats.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(depthMask);
+    if (cull) glEnable(GL_CULL_FACE);
 }
 
 void TileBatch::DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats) {
@@ -309,7 +531,12 @@ void TileBatch::DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats) 
 }
 
 void TileBatch::DrawTranslucent(const Lighting& l, GLuint sampler, DrawStats& stats) {
-    DrawRuns(translucent_, l, sampler, stats);
+    // The solid tiles' edges wait until everything under them (planes, shadows) is drawn.
+    DrawEdges(opaque_, l, sampler, stats);
+    for (const Run& r : translucent_) {
+        DrawRuns({r}, l, sampler, stats);
+        DrawEdges({r}, l, sampler, stats);
+    }
 }
 
 void TileBatch::DrawShadows(const Lighting& l, DrawStats& stats) {

@@ -37,6 +37,8 @@ public:
     void Upload();
     void DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats);
     void DrawShadows(const Lighting& l, DrawStats& stats);
+    // Blended, after the planes and shadows: the solid tiles' smoothed outlines, then the
+    // see-through tiles far to near, each with its outline.
     void DrawTranslucent(const Lighting& l, GLuint sampler, DrawStats& stats);
 
 private:
@@ -56,16 +58,19 @@ private:
         GLsizei count;
     };
     void DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats);
+    void DrawEdges(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats);
+    void UseProgram(const GlProgram& program, GLuint vao, const Lighting& l, GLuint sampler);
+    void PointAt(const Run& r);
     void BindInstances(GLuint vao);
 
     std::vector<Pending> pending_;
     std::vector<Instance> instances_;
     std::vector<Run> opaque_, translucent_;
 
-    GlProgram tileProgram_, shadowProgram_;
-    GLuint tileVao_ = 0, shadowVao_ = 0;
-    GLuint meshVbo_ = 0, meshIbo_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
-    GLsizei meshIndices_ = 0;
+    GlProgram tileProgram_, finProgram_, shadowProgram_;
+    GLuint tileVao_ = 0, finVao_ = 0, shadowVao_ = 0;
+    GLuint meshVbo_ = 0, meshIbo_ = 0, finVbo_ = 0, finIbo_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
+    GLsizei meshIndices_ = 0, finIndices_ = 0;
 };
 
 } // namespace engine::gles3

@@ -47,7 +47,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(SdlOptions options, std::string* er
     return b;
 }
 
-bool SdlBackend::OpenWindow(bool multisample, std::string* error) {
+bool SdlBackend::OpenWindow(std::string* error) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, options_.glMajor);
@@ -56,9 +56,14 @@ bool SdlBackend::OpenWindow(bool multisample, std::string* error) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    // Only the tiles test depth, and they sit far apart for 16 bits; nothing uses a stencil.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // No multisampling: the shaders smooth their own edges, and samples would multiply the
+    // window's buffers (on software GL several times what the rest of the game uses).
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
 
     SDL_Rect usable{0, 0, 1080 / 2, 2248 / 2};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
@@ -103,9 +108,8 @@ bool SdlBackend::Init(std::string* error) {
         if (error) *error = "no display was found (neither DISPLAY nor WAYLAND_DISPLAY leads to one)";
         return false;
     }
-    // Without multisampling edges still come out smooth from the shaders, so try that next.
     std::string why;
-    if (!OpenWindow(true, &why) && !OpenWindow(false, &why)) {
+    if (!OpenWindow(&why)) {
         if (error)
             *error = "no window with an OpenGL ES " + std::to_string(options_.glMajor) + "." +
                      std::to_string(options_.glMinor) + " context: " + why;

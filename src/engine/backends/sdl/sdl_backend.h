@@ -60,7 +60,7 @@ public:
 private:
     explicit SdlBackend(SdlOptions options) : options_(std::move(options)) {}
     bool Init(std::string* error);
-    bool OpenWindow(bool multisample, std::string* error);
+    bool OpenWindow(std::string* error);
     void UpdateGeometry();
     // Tells the engine the viewport's size, which is the game's screen.
     void ApplyScreen() const;
