@@ -8,16 +8,24 @@
 namespace engine::gles3 {
 namespace {
 
+// Quads grow by this much on every side, so the pixels their edges cross partly get drawn.
+constexpr float kMargin = 1.0f;
+// Far from any edge: triangles are drawn whole, their edges meet other triangles.
+constexpr float kInside = 1.0e5f;
+
 const char* kVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_edge;
 uniform mat4 u_projection;
 out vec2 v_uv;
 out vec4 v_color;
+out vec4 v_edge;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
+    v_edge = a_edge;
     gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
 }
 )";
@@ -27,9 +35,15 @@ precision mediump float;
 uniform sampler2D u_texture;
 in vec2 v_uv;
 in vec4 v_color;
+in highp vec4 v_edge; // pixels from the left and bottom edges, then the width and height
 out vec4 o_color;
+// How much of this pixel's width [x - 0.5, x + 0.5] lies within [0, size].
+highp float Cover(highp float x, highp float size) {
+    return clamp(min(x + 0.5, size) - max(x - 0.5, 0.0), 0.0, 1.0);
+}
 void main() {
-    o_color = texture(u_texture, v_uv) * v_color;
+    float cover = Cover(v_edge.x, v_edge.z) * Cover(v_edge.y, v_edge.w);
+    o_color = texture(u_texture, v_uv) * v_color * cover;
 }
 )";
 
@@ -49,15 +63,19 @@ bool UiBatch::Init() {
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+    const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
+                          reinterpret_cast<void*>(offsetof(DrawVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+                          reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, edge)));
     glBindVertexArray(0);
     return true;
 }
@@ -75,21 +93,36 @@ void UiBatch::Use(GLuint texture, bool repeat) {
 void UiBatch::Quad(GLuint texture, bool repeat, const glm::vec2 (&c)[4], const glm::vec2 (&uv)[4],
                    const glm::vec4& color) {
     Use(texture, repeat);
-    for (int i : {0, 1, 2, 0, 2, 3})
-        vertices_.push_back(UiVertex{c[i], uv[i], color});
+    // A parallelogram, as any transform of the UI leaves a rectangle: grown by the margin
+    // along its own sides, with each point's distance in pixels from the edges, so the
+    // shader can cover the edge pixels by how much of them the quad holds.
+    const glm::vec2 across = c[1] - c[0], up = c[3] - c[0];
+    const float area = std::abs(across.x * up.y - across.y * up.x);
+    const float width = area / std::max(glm::length(up), 1e-6f);
+    const float height = area / std::max(glm::length(across), 1e-6f);
+    if (width < 1e-3f || height < 1e-3f) return; // nothing to cover
+    const float s0 = -kMargin / width, s1 = 1.0f + kMargin / width;
+    const float t0 = -kMargin / height, t1 = 1.0f + kMargin / height;
+    const glm::vec2 st[4] = {{s0, t0}, {s1, t0}, {s1, t1}, {s0, t1}};
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+        const glm::vec2 f = st[i];
+        vertices_.push_back(DrawVertex{c[0] + across * f.x + up * f.y,
+                                       uv[0] + (uv[1] - uv[0]) * f.x + (uv[3] - uv[0]) * f.y, color,
+                                       glm::vec4(f.x * width, f.y * height, width, height)});
+    }
     runs_.back().count += 6;
 }
 
 void UiBatch::Triangle(GLuint texture, bool repeat, const UiVertex& a, const UiVertex& b, const UiVertex& c) {
     Use(texture, repeat);
-    vertices_.push_back(a);
-    vertices_.push_back(b);
-    vertices_.push_back(c);
+    const glm::vec4 whole(kInside, kInside, 2.0f * kInside, 2.0f * kInside);
+    for (const UiVertex* v : {&a, &b, &c})
+        vertices_.push_back(DrawVertex{v->position, v->uv, v->color, whole});
     runs_.back().count += 3;
 }
 
 void UiBatch::AppendSignature(std::string& out) const {
-    out.append(reinterpret_cast<const char*>(vertices_.data()), vertices_.size() * sizeof(UiVertex));
+    out.append(reinterpret_cast<const char*>(vertices_.data()), vertices_.size() * sizeof(DrawVertex));
     for (const Run& r : runs_) {
         const GLuint parts[4] = {r.texture, r.repeat ? 1u : 0u, static_cast<GLuint>(r.first),
                                  static_cast<GLuint>(r.count)};
@@ -105,7 +138,7 @@ void UiBatch::Draw(int width, int height, GLuint clampSampler, GLuint repeatSamp
     glUniformMatrix4fv(projection_, 1, GL_FALSE, glm::value_ptr(projection));
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const std::size_t bytes = vertices_.size() * sizeof(UiVertex);
+    const std::size_t bytes = vertices_.size() * sizeof(DrawVertex);
     // A fresh store each frame, so the driver never waits for the last frame's draws.
     capacity_ = std::max(capacity_, bytes);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_DYNAMIC_DRAW);

@@ -25,7 +25,8 @@ public:
 
     bool Init();
     void Clear();
-    // Corners in order bottom-left, bottom-right, top-right, top-left.
+    // Corners in order bottom-left, bottom-right, top-right, top-left, of a parallelogram;
+    // its edges come out smooth.
     void Quad(GLuint texture, bool repeat, const glm::vec2 (&corners)[4], const glm::vec2 (&uv)[4],
               const glm::vec4& color);
     void Triangle(GLuint texture, bool repeat, const UiVertex& a, const UiVertex& b, const UiVertex& c);
@@ -40,9 +41,17 @@ private:
         GLsizei first;
         GLsizei count;
     };
+    // As drawn: `edge` holds the pixels from a quad's left and bottom sides and its width
+    // and height, for the shader's edge coverage.
+    struct DrawVertex {
+        glm::vec2 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+        glm::vec4 edge;
+    };
     void Use(GLuint texture, bool repeat);
 
-    std::vector<UiVertex> vertices_;
+    std::vector<DrawVertex> vertices_;
     std::vector<Run> runs_;
     GlProgram program_;
     GLint projection_ = -1;
