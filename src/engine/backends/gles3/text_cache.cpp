@@ -166,9 +166,8 @@ TextCache::Block TextCache::Render(const std::string& text, TTF_Font* font, int 
         std::min(lineHeight + step * (static_cast<int>(lines.size()) - 1), static_cast<int>(maxSize));
 
     Block block;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-    for (std::size_t i = 0; i < pixels.size(); i += 4)
-        pixels[i] = pixels[i + 1] = pixels[i + 2] = 255;
+    // Coverage alone: the colour comes from the label's tint.
+    std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (std::size_t i = 0; i < rendered.size(); ++i) {
         SDL_Surface* s = rendered[i];
         if (!s) continue;
@@ -181,10 +180,9 @@ TextCache::Block TextCache::Render(const std::string& text, TTF_Font* font, int 
             for (int x = 0; x < s->w; ++x) {
                 const int dx = x0 + x;
                 if (dx < 0 || dx >= width) continue;
-                std::uint8_t& a = pixels[(static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) +
-                                          static_cast<std::size_t>(dx)) *
-                                             4 +
-                                         3];
+                std::uint8_t& a =
+                    coverage[static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) +
+                             static_cast<std::size_t>(dx)];
                 a = std::max(a, src[x * 4 + 3]);
             }
         }
@@ -192,7 +190,7 @@ TextCache::Block TextCache::Render(const std::string& text, TTF_Font* font, int 
         SDL_FreeSurface(s);
     }
     if (height > 0) {
-        block.texture = TextureCache::Upload(pixels.data(), width, height, width * 4);
+        block.texture = TextureCache::UploadCoverage(coverage.data(), width, height);
         block.width = width;
         block.height = height;
         ++uploads_;

@@ -34,11 +34,24 @@ GLuint TextureCache::Upload(const std::uint8_t* rgba, int width, int height, int
             dst[3] = static_cast<std::uint8_t>(a);
         }
     }
+    return Store(GL_RGBA8, GL_RGBA, pixels.data(), width, height);
+}
+
+GLuint TextureCache::UploadCoverage(const std::uint8_t* alpha, int width, int height) {
+    const GLuint id = Store(GL_R8, GL_RED, alpha, width, height);
+    // Every channel reads the coverage: white, premultiplied.
+    for (GLenum channel : {GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
+        glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
+    return id;
+}
+
+GLuint TextureCache::Store(GLint internalFormat, GLenum format, const std::uint8_t* texels, int width,
+                           int height) {
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, GL_UNSIGNED_BYTE, texels);
     glGenerateMipmap(GL_TEXTURE_2D);
     // Samplers decide filtering and wrapping; these are only the texture's own defaults.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

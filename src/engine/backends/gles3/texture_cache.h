@@ -28,8 +28,14 @@ public:
 
     // Uploads straight-alpha RGBA rows (top first), premultiplying them.
     static GLuint Upload(const std::uint8_t* rgba, int width, int height, int rowBytes);
+    // Uploads one coverage byte a texel (rows top first, tightly packed) as a white picture
+    // of that alpha, premultiplied: a quarter of the memory of the same picture in RGBA.
+    static GLuint UploadCoverage(const std::uint8_t* alpha, int width, int height);
 
 private:
+    static GLuint Store(GLint internalFormat, GLenum format, const std::uint8_t* texels, int width,
+                        int height);
+
     std::map<std::string, GLuint> byFile_;
     GLuint white_ = 0;
     std::uint64_t uploads_ = 0;
