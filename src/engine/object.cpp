@@ -5,20 +5,11 @@
 namespace engine {
 namespace {
 
-struct Entry {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
-struct Table {
-    std::vector<Entry> entries{Entry{}}; // slot 0 is never used
-    std::vector<std::uint32_t> free;
-    std::size_t live = 0;
-};
+using object_table::Table;
 
 Table& table() {
-    static Table t;
-    return t;
+    if (!object_table::g_table) object_table::g_table = new Table;
+    return *object_table::g_table;
 }
 
 } // namespace
@@ -30,9 +21,9 @@ Object::Object() {
         t.free.pop_back();
     } else {
         slot_ = static_cast<std::uint32_t>(t.entries.size());
-        t.entries.push_back(Entry{});
+        t.entries.push_back(object_table::Entry{});
     }
-    Entry& e = t.entries[slot_];
+    object_table::Entry& e = t.entries[slot_];
     e.object = this;
     generation_ = e.generation;
     ++t.live;
@@ -46,7 +37,7 @@ void Object::MarkDestroyed() {
     if (destroyed_) return;
     destroyed_ = true;
     Table& t = table();
-    Entry& e = t.entries[slot_];
+    object_table::Entry& e = t.entries[slot_];
     e.object = nullptr;
     ++e.generation;
     if (e.generation == 0) e.generation = 1;
@@ -55,13 +46,6 @@ void Object::MarkDestroyed() {
 }
 
 namespace object_table {
-
-Object* Lookup(std::uint32_t slot, std::uint32_t generation) {
-    Table& t = table();
-    if (slot >= t.entries.size()) return nullptr;
-    const Entry& e = t.entries[slot];
-    return e.generation == generation ? e.object : nullptr;
-}
 
 std::size_t LiveCount() {
     return table().live;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -31,7 +32,25 @@ private:
 };
 
 namespace object_table {
-Object* Lookup(std::uint32_t slot, std::uint32_t generation);
+struct Entry {
+    Object* object = nullptr;
+    std::uint32_t generation = 1;
+};
+struct Table {
+    std::vector<Entry> entries{Entry{}}; // slot 0 is never used
+    std::vector<std::uint32_t> free;
+    std::size_t live = 0;
+};
+// Made on first use and never freed, so objects that outlive static destruction still find
+// it; read inline because every Ref goes through it.
+inline constinit Table* g_table = nullptr;
+
+inline Object* Lookup(std::uint32_t slot, std::uint32_t generation) {
+    const Table* t = g_table;
+    if (!t || slot >= t->entries.size()) return nullptr;
+    const Entry& e = t->entries[slot];
+    return e.generation == generation ? e.object : nullptr;
+}
 std::size_t LiveCount();
 } // namespace object_table
 

@@ -150,9 +150,12 @@ SceneObject::~SceneObject() {
 }
 
 bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
+    const std::uint64_t now = SceneChanges::structure();
+    if (activeKnownAt_ != now) {
+        activeKnown_ = active_ && (!parent_ || parent_->activeInHierarchy());
+        activeKnownAt_ = now;
+    }
+    return activeKnown_;
 }
 
 void SceneObject::SetActive(bool active) {
@@ -244,6 +247,7 @@ std::unique_ptr<SceneObject> SceneObject::Clone() const {
 
 void SceneObject::AddBuiltChild(std::unique_ptr<SceneObject> child) {
     child->parent_ = this;
+    SceneChanges::Structure();
     children_.push_back(std::move(child));
 }
 

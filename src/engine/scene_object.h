@@ -193,6 +193,10 @@ private:
 
     std::string name_;
     bool active_ = true;
+    // Whether this object and all above it are active, as of a structure count: asked every
+    // frame for every behaviour, and it only changes when the tree does.
+    mutable std::uint64_t activeKnownAt_ = 0;
+    mutable bool activeKnown_ = true;
     bool persistent_ = false;
     bool inWorld_ = false;
     int layer_ = 0;

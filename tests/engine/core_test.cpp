@@ -75,6 +75,38 @@ TEST_F(CoreTest, DestroyedObjectReadsMissingAtOnceAndIsFreedAtFrameEnd) {
     EXPECT_FALSE(ref);
 }
 
+// Activity is remembered between tree changes; every way the tree changes must show at once.
+TEST_F(CoreTest, ActiveInHierarchyFollowsEveryTreeChange) {
+    SceneObject* a = world().CreateObject("a");
+    SceneObject* b = world().CreateObject("b", a);
+    SceneObject* c = world().CreateObject("c", b);
+    SceneObject* other = world().CreateObject("other");
+    EXPECT_TRUE(c->activeInHierarchy());
+    a->SetActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    c->SetParent(other, false);
+    EXPECT_TRUE(c->activeInHierarchy());
+    other->SetActive(false);
+    EXPECT_FALSE(c->activeInHierarchy());
+    a->SetActive(true);
+    EXPECT_TRUE(b->activeInHierarchy());
+    EXPECT_FALSE(c->activeInHierarchy());
+
+    // A tree built off-world under an inactive top, then copied.
+    auto top = std::make_unique<SceneObject>("top", false);
+    auto leaf = std::make_unique<SceneObject>("leaf", false);
+    SceneObject* leafRaw = leaf.get();
+    top->SetActive(false);
+    EXPECT_TRUE(leafRaw->activeInHierarchy());
+    top->AddBuiltChild(std::move(leaf));
+    EXPECT_FALSE(leafRaw->activeInHierarchy());
+    SceneObject* copy = resources().Instantiate(*top, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->child(0)->activeInHierarchy());
+    copy->SetActive(true);
+    EXPECT_TRUE(copy->child(0)->activeInHierarchy());
+}
+
 TEST_F(CoreTest, DelegatesCompareByObjectAndMethod) {
     struct Target {
         void A() {}
