@@ -8,6 +8,7 @@
 #include "app/game_session.h"
 #include "app/game_state_report.h"
 #include "app/scene_path.h"
+#include "engine/backend.h"
 #include "engine/ui/button.h"
 #include "puzzle/move_policy.h"
 
@@ -54,6 +55,10 @@ int AutoPlayer::Run() {
     for (;;) {
         const engine::Time& t = session_.engine().time();
         if (session_.engine().quitRequested()) return 2;
+        if (engine::StopRequested()) {
+            out_ << "autoplay: stopped before the end of the run\n";
+            return 2;
+        }
         if (options_.frameLimit >= 0 && t.frameCount - frameStart_ >= options_.frameLimit) {
             out_ << "autoplay: the frame limit came before the end of the run\n";
             return 2;

@@ -62,7 +62,7 @@ std::filesystem::path SdkLibraryFolder() {
 }
 
 GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
-    : backend_(config.step), window_(window) {
+    : backend_(config.step), window_(window), keepFrames_(config.keepFrames) {
     engine::EngineConfig ec;
     ec.dataDir = config.dataDir;
     ec.assetDir = config.assetDir.empty() ? DefaultAssetFolder() : config.assetDir;
@@ -105,7 +105,7 @@ void GameSession::Step(long long frames) {
                 engine_->Quit();
                 break;
             }
-            if (i + 1 == frames) window_->KeepNextFrame();
+            if (keepFrames_ && i + 1 == frames) window_->KeepNextFrame();
         }
         engine_->Frame(backend_.NextDelta());
     }

@@ -29,6 +29,9 @@ struct SessionConfig {
     // The loading scene starts the SDK and loads the main scene; a tool that needs only the
     // main scene (the map view) starts there.
     std::string startScene = kLoadingScene;
+    // In a window, the last frame of every step is read back for a screenshot that may be
+    // asked for next; reading it stalls the drawing, so only a session that takes them does.
+    bool keepFrames = true;
 };
 
 // One run of the game, stepped on a virtual clock: the engine, the main scene, and the ways a
@@ -72,6 +75,7 @@ public:
 private:
     engine::HeadlessBackend backend_;
     engine::Backend* window_ = nullptr;
+    bool keepFrames_ = true;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<DesktopHost> host_;
     bool booted_ = false;

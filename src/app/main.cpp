@@ -57,6 +57,7 @@ int RunWindow(const Options& o, SessionConfig config) {
     }
     config.screenWidth = backend->viewport().width;
     config.screenHeight = backend->viewport().height;
+    config.keepFrames = o.control;
     GameSession session(config, backend.get());
     if (!session.booted()) {
         std::cerr
