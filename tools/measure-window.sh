@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the game's window under a virtual X server: the time until the window is shown
-# (polled every 20 ms), the resident memory 4 s after start, and the CPU used over the next
-# 10 s while nothing is touched. Once for the default start, once with the level-1 heap.
+# (polled every 20 ms), the resident memory 4 s after start, when it has settled, and the CPU
+# of all its threads over the next 10 s while nothing is touched; once for the default start,
+# once with the level-1 heap. Then the frames a second drawn while the bot plays level 1.
 #
 # Usage: tools/measure-window.sh [path/to/tripleheap]   (default: build/default/tripleheap)
 # Needs xvfb-run, xwininfo and bc (Debian: xvfb, x11-utils, bc).
@@ -15,6 +16,11 @@ fi
 for tool in xvfb-run xwininfo bc; do
   command -v $tool >/dev/null || { echo "$tool is missing (Debian: xvfb, x11-utils, bc)" >&2; exit 2; }
 done
+
+# CPU time of every thread of a process so far, in nanoseconds.
+cpu_ns() {
+  cat /proc/$1/task/*/schedstat 2>/dev/null | awk '{sum += $1} END {printf "%.0f", sum}'
+}
 
 # Runs inside the virtual display: one measurement, one line.
 measure() {
@@ -37,24 +43,62 @@ measure() {
   sleep "$(echo "4 - ($(date +%s.%N) - $start)" | bc | sed 's/^-.*/0/')"
   local rss
   rss=$(awk '/VmRSS/ {printf "%.0f", $2 / 1024}' /proc/$pid/status)
-  local tick
-  tick=$(getconf CLK_TCK)
-  local before after
-  before=$(awk '{print $14 + $15}' /proc/$pid/stat)
+  # Idle is measured once the game has settled (the loading panel has gone and nothing
+  # moves): the first half second that costs at most 5 ms of CPU, within 30 s of start.
+  local settled="" before after
+  before=$(cpu_ns $pid)
+  for _ in $(seq 1 60); do
+    sleep 0.5
+    after=$(cpu_ns $pid)
+    if (( after - before <= 5000000 )); then
+      settled=$(echo "$(date +%s.%N) - $start" | bc)
+      break
+    fi
+    before=$after
+  done
+  before=$(cpu_ns $pid)
   sleep 10
-  after=$(awk '{print $14 + $15}' /proc/$pid/stat)
+  after=$(cpu_ns $pid)
   kill $pid 2>/dev/null || true
   wait $pid 2>/dev/null || true
   rm -rf "$data"
   local cpu
-  cpu=$(echo "scale=2; ($after - $before) * 100 / $tick / 10" | bc)
-  printf '%-14s window shown after %ss, resident %s MB after 4 s, idle CPU %s %% over 10 s\n' \
-    "$label" "${shown:-never}" "$rss" "$cpu"
+  cpu=$(echo "scale=4; ($after - $before) / 100000000" | bc)
+  printf '%-14s window shown after %ss, resident %s MB after 4 s, settled after %ss, idle CPU %s %% over the next 10 s\n' \
+    "$label" "${shown:-never}" "$rss" "${settled:-never}" "$cpu"
+}
+
+# Frames the window has drawn when the bot, playing level 1, is stopped after $1 seconds.
+frames_drawn_after() {
+  local data
+  data=$(mktemp -d)
+  printf '{"CurLevel": 1, "ToDate": %s, "ToDay": %s, "MyBest": 1}\n' "$(date +%Y%m%d)" "$(date +%-d)" >"$data/settings.json"
+  "$game" --autoplay --seed 5 --verbose --data-dir "$data" >/dev/null 2>"$data/log" &
+  local pid=$!
+  sleep "$1"
+  kill $pid 2>/dev/null || true
+  wait $pid 2>/dev/null || true
+  sed -n 's/.*frames drawn \([0-9]*\).*/\1/p' "$data/log"
+  rm -rf "$data"
+}
+
+# The bot plays level 1 at play speed: the frames of its seconds 10 to 20, items flying.
+measure_play() {
+  local early late
+  early=$(frames_drawn_after 10)
+  late=$(frames_drawn_after 20)
+  if [[ -z $early || -z $late ]]; then
+    echo "level 1 in play: the game did not say how many frames it drew"
+    return
+  fi
+  printf '%-14s %s frames a second drawn while the bot plays (seconds 10 to 20)\n' "level 1 in play" \
+    "$(((late - early) / 10))"
 }
 
 if [[ ${MEASURE_INSIDE:-} == 1 ]]; then
   measure "default start" "$game"
   measure "level-1 heap" "$game" --view-map 2
+  measure_play
   exit 0
 fi
 MEASURE_INSIDE=1 exec xvfb-run -a -s "-screen 0 1200x2400x24" "$0" "$game"

@@ -15,9 +15,13 @@ namespace engine::sdl {
 namespace {
 
 // After this many frames in a row with nothing new to show the window goes quiet: it waits for
-// the next event, or at most kQuietWaitMs, so the game's timers still run on.
+// the next event, or at most kQuietWaitMs, so the game's timers still run on. A window that
+// has stayed still for longer waits longer: a timer may then fire up to kStillWaitMs late,
+// while input still wakes it at once.
 constexpr int kQuietAfterFrames = 30;
 constexpr int kQuietWaitMs = 100;
+constexpr int kStillAfterFrames = 60;
+constexpr int kStillWaitMs = 250;
 
 constexpr double kReferenceAspect = static_cast<double>(Screen::kReferenceWidth) / Screen::kReferenceHeight;
 // Of the usable display, so the window never hides under panels and docks.
@@ -269,7 +273,7 @@ void SdlBackend::WaitForNextFrame(int targetFrameRate) {
     if (stillFrames_ >= kQuietAfterFrames && options_.screenshot.empty()) {
         // The event stays queued for the next frame; the frame after a wait starts the pacing
         // afresh.
-        SDL_WaitEventTimeout(nullptr, kQuietWaitMs);
+        SDL_WaitEventTimeout(nullptr, stillFrames_ >= kStillAfterFrames ? kStillWaitMs : kQuietWaitMs);
         nextFrame_ = {};
         return;
     }
