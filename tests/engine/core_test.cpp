@@ -241,6 +241,40 @@ TEST_F(CoreTest, TweensMoveAndCompleteOnce) {
     EXPECT_EQ(done, 1);
 }
 
+// A tween ends, and calls back, in the very frame its time is up, at the game's step as at
+// an exact binary one, a zero-length one at the first step; a callback that kills its own
+// tween is not run a second time.
+TEST_F(CoreTest, TweensEndInTheFrameTheirTimeIsUp) {
+    struct Case {
+        double step;
+        float duration;
+        int frames;
+    };
+    for (const Case c : {Case{1.0 / 60, 0.0f, 1}, Case{1.0 / 60, 0.1f, 6}, Case{1.0 / 60, 0.5f, 30},
+                         Case{1.0 / 64, 0.0f, 1}, Case{1.0 / 64, 0.25f, 16}}) {
+        SCOPED_TRACE(testing::Message() << c.duration << " s at " << 1.0 / c.step << " steps a second");
+        int done = 0;
+        float last = -1.0f;
+        Tween self;
+        self = engine::Engine::Get()
+                   .tweens()
+                   .Value(0, 1, c.duration, [&](float v) { last = v; })
+                   .SetEase(Ease::Linear)
+                   .OnComplete([&] {
+                       ++done;
+                       self.Kill(true);
+                   });
+        fx.Step(c.frames - 1, c.step);
+        EXPECT_EQ(done, 0);
+        fx.Step(1, c.step);
+        EXPECT_EQ(done, 1);
+        EXPECT_FLOAT_EQ(last, 1.0f);
+        fx.Step(2, c.step);
+        EXPECT_EQ(done, 1);
+        EXPECT_FALSE(self.IsActive());
+    }
+}
+
 TEST_F(CoreTest, TweenOfADestroyedObjectEndsSilently) {
     SceneObject* o = world().CreateObject("o");
     int done = 0;
@@ -284,6 +318,31 @@ TEST_F(CoreTest, SettingsReadAbsentAsZeroAndSaveAtTheEndOfAChangingFrame) {
     EXPECT_EQ(again.GetInt("MyMoney"), 7);
     EXPECT_FLOAT_EQ(again.GetFloat("f"), 1.5f);
     EXPECT_EQ(again.GetString("name"), "x");
+}
+
+// A save replaces the file whole (a crash mid-save leaves the old one), and forgetting every
+// key is a change that is saved like any other.
+TEST_F(CoreTest, SettingsSaveReplacesTheFileAndDeletingAllIsSaved) {
+    Settings& s = settings();
+    const auto file = fx.dataDir() / "settings.json";
+    s.SetInt("MyMoney", 7);
+    Step();
+    // A second name for the old file: written in place, it would change too.
+    const auto alias = fx.dataDir() / "old-settings.json";
+    std::filesystem::create_hard_link(file, alias);
+    s.SetInt("MyMoney", 8);
+    Step();
+    Settings old, now;
+    ASSERT_TRUE(old.Load(alias));
+    ASSERT_TRUE(now.Load(file));
+    EXPECT_EQ(old.GetInt("MyMoney"), 7);
+    EXPECT_EQ(now.GetInt("MyMoney"), 8);
+
+    s.DeleteAll();
+    Step();
+    Settings after;
+    ASSERT_TRUE(after.Load(file));
+    EXPECT_FALSE(after.HasKey("MyMoney"));
 }
 
 TEST_F(CoreTest, BrokenSettingsFileIsKeptAside) {
