@@ -112,6 +112,10 @@ int main(int argc, char** argv) {
         std::cerr << "tripleheap: " << error << "\n";
         return 1;
     }
+    // A folder that cannot be written still lets the game be played, without keeping it.
+    if (std::string why; !engine::DataFolderWritable(config.dataDir, &why))
+        std::cerr << "tripleheap: cannot write " << config.dataDir.string() << ": " << why
+                  << "; progress will not be saved\n";
     config.assetDir = o.assetDir;
     config.seed =
         o.seed ? *o.seed
@@ -149,5 +153,9 @@ int main(int argc, char** argv) {
     // Without a frame limit a headless run keeps real time instead of spinning.
     session.backend().SetPaced(o.frames < 0);
     engine::RunLoop(session.engine(), session.backend(), o.frames);
+    if (const std::string& why = session.engine().saveError(); !why.empty()) {
+        std::cerr << "tripleheap: progress was not saved: " << why << "\n";
+        return 1;
+    }
     return 0;
 }

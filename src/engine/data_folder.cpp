@@ -1,7 +1,10 @@
 #include "engine/data_folder.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <unistd.h>
 
 namespace engine {
 
@@ -21,6 +24,18 @@ bool PrepareDataFolder(const std::filesystem::path& folder, std::string* error) 
         if (error) *error = "cannot create the data folder " + folder.string();
         return false;
     }
+    return true;
+}
+
+bool DataFolderWritable(const std::filesystem::path& folder, std::string* reason) {
+    std::string probe = (folder / ".write-test-XXXXXX").string();
+    const int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        if (reason) *reason = std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
     return true;
 }
 

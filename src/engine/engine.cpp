@@ -100,15 +100,35 @@ void Engine::Frame(double realDelta) {
     // 8. scene loads advance; free what was destroyed, save changed settings
     AdvanceSceneLoads();
     world_->FreeDestroyed();
+    SaveSettings();
+}
+
+void Engine::SaveSettings() {
+    // A folder that cannot be written fails every frame that changes a setting: the log
+    // hears of it once a minute, and the save is tried again each time.
+    constexpr double kRepeatAfter = 60.0;
     std::string error;
-    if (!settings_.SaveIfDirty(&error)) log().Error(error);
+    if (settings_.SaveIfDirty(&error)) {
+        saveError_.clear();
+        return;
+    }
+    const bool repeated = error == saveError_ && time_.unscaledTime - saveErrorLoggedAt_ < kRepeatAfter;
+    saveError_ = error;
+    if (repeated) {
+        ++saveErrorsUnlogged_;
+        return;
+    }
+    if (saveErrorsUnlogged_ > 0)
+        error += " (and " + std::to_string(saveErrorsUnlogged_) + " times more in the last minute)";
+    log().Error(error);
+    saveErrorLoggedAt_ = time_.unscaledTime;
+    saveErrorsUnlogged_ = 0;
 }
 
 void Engine::Shutdown() {
     if (shutDown_) return;
     shutDown_ = true;
-    std::string error;
-    if (!settings_.SaveIfDirty(&error)) log().Error(error);
+    SaveSettings();
 }
 
 std::shared_ptr<Template> Engine::SceneTemplate(const std::string& name) {

@@ -73,6 +73,8 @@ public:
     bool quitRequested() const { return quit_; }
     // Saves what must survive; called once when the run ends.
     void Shutdown();
+    // Why the settings could not be saved the last time they were, or "" when they were.
+    const std::string& saveError() const { return saveError_; }
 
     // Loads "Scene/" + name as the new set of roots.
     bool LoadScene(const std::string& name);
@@ -87,6 +89,7 @@ private:
     // Puts `roots` in place of every root that is not persistent.
     void ReplaceScene(const std::string& name, std::vector<std::unique_ptr<SceneObject>> roots);
     void AdvanceSceneLoads();
+    void SaveSettings();
 
     EngineConfig config_;
     std::thread::id mainThread_ = std::this_thread::get_id();
@@ -107,6 +110,9 @@ private:
     double fixedAccumulator_ = 0.0;
     bool quit_ = false;
     bool shutDown_ = false;
+    std::string saveError_;
+    double saveErrorLoggedAt_ = 0.0; // real seconds
+    int saveErrorsUnlogged_ = 0;
 };
 
 // Shortcuts for the running engine.

@@ -1,7 +1,9 @@
 #include "engine/file_io.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
@@ -25,26 +27,29 @@ bool WriteFileAtomic(const std::filesystem::path& file, const std::string& text,
     tmp += ".tmp";
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
-        if (error) *error = "cannot write " + tmp.string();
+        if (error) *error = "cannot write " + tmp.string() + ": " + std::strerror(errno);
         return false;
     }
     const char* p = text.data();
     std::size_t left = text.size();
     bool ok = true;
+    int why = 0;
     while (left > 0) {
         ssize_t n = ::write(fd, p, left);
         if (n <= 0) {
             ok = false;
+            why = n < 0 ? errno : ENOSPC;
             break;
         }
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || std::rename(tmp.c_str(), file.c_str()) != 0) {
+    if (ok && ::fsync(fd) != 0) ok = false, why = errno;
+    if (::close(fd) != 0 && ok) ok = false, why = errno;
+    if (ok && std::rename(tmp.c_str(), file.c_str()) != 0) ok = false, why = errno;
+    if (!ok) {
         std::filesystem::remove(tmp, ec);
-        if (error) *error = "cannot write " + file.string();
+        if (error) *error = "cannot write " + file.string() + ": " + std::strerror(why);
         return false;
     }
     return true;

@@ -345,6 +345,34 @@ TEST_F(CoreTest, SettingsSaveReplacesTheFileAndDeletingAllIsSaved) {
     EXPECT_FALSE(after.HasKey("MyMoney"));
 }
 
+// Settings that cannot be written are tried again every changing frame, said in the log at
+// most once a minute with the reason, and known to the engine until a save works again.
+TEST_F(CoreTest, AFailingSaveIsLoggedOnceAMinuteAndRemembered) {
+    // A folder in the temporary file's place fails even for root.
+    const auto blocker = fx.dataDir() / "settings.json.tmp";
+    std::filesystem::create_directory(blocker);
+    const std::uint64_t from = log().Count();
+    for (int frame = 0; frame < 60 * 130; ++frame) {
+        settings().SetInt("MyMoney", frame);
+        fx.Step(1, 1.0 / 60);
+    }
+    std::vector<std::string> errors;
+    for (const LogEntry& e : log().Since(from))
+        if (e.type == LogType::Error) errors.push_back(e.text);
+    ASSERT_EQ(errors.size(), 3u); // at 0, 60 and 120 s
+    EXPECT_NE(errors[0].find("settings.json"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find(": Is a directory"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("times more in the last minute"), std::string::npos) << errors[1];
+    EXPECT_FALSE(engine::Engine::Get().saveError().empty());
+
+    std::filesystem::remove(blocker);
+    fx.Step(1, 1.0 / 60);
+    EXPECT_EQ(engine::Engine::Get().saveError(), "");
+    Settings saved;
+    ASSERT_TRUE(saved.Load(fx.dataDir() / "settings.json"));
+    EXPECT_EQ(saved.GetInt("MyMoney"), 60 * 130 - 1);
+}
+
 TEST_F(CoreTest, BrokenSettingsFileIsKeptAside) {
     testing_support::TempDir dir;
     const auto file = dir.path() / "settings.json";
