@@ -105,6 +105,15 @@ int main(int argc, char** argv) {
         std::cerr << "tripleheap: the font " << o.font << " is not a file\n";
         return 2;
     }
+    // Asked before anything opens or loads: a map that is not there is a wrong flag, not a crash.
+    if (o.viewMap > 0) {
+        const std::string problem =
+            MapViewProblem(o.viewMap, o.assetDir.empty() ? DefaultAssetFolder() : o.assetDir);
+        if (!problem.empty()) {
+            std::cerr << "tripleheap: " << problem << "\n";
+            return 2;
+        }
+    }
 
     SessionConfig config;
     config.dataDir = o.dataDir.empty() ? engine::DefaultDataFolder("tripleheap") : o.dataDir;

@@ -1,7 +1,11 @@
 // The command line.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include "app/map_view.h"
 #include "app/options.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -59,4 +63,26 @@ TEST(Options, BadFlagsAreRefusedWithAReason) {
         EXPECT_FALSE(Parse(c, error)) << c.front();
         EXPECT_FALSE(error.empty()) << c.front();
     }
+}
+
+TEST(Options, AMapToViewMustBeAmongTheAssets) {
+    // The maps are whatever the asset folder holds, in number order; other files are no maps.
+    testing_support::TempDir own, none;
+    std::filesystem::create_directories(own.path() / "Map");
+    for (const char* name : {"Map10.json", "Map3.json", "Map1.json", "Map02.json", "Mapx.json", "Map.json",
+                             "Item.json", "Map4.png"})
+        std::ofstream(own.path() / "Map" / name) << "{}";
+    EXPECT_EQ(MapNumbers(own.path()), (std::vector<int>{1, 3, 10}));
+    struct Case {
+        std::filesystem::path assets;
+        int map;
+        std::string problem;
+    };
+    for (const Case& c :
+         {Case{GAME_ASSETS, 1, ""}, Case{GAME_ASSETS, 2, ""},
+          Case{GAME_ASSETS, 3, "map 3 does not exist (maps: 1, 2)"}, Case{own.path(), 10, ""},
+          Case{own.path(), 2, "map 2 does not exist (maps: 1, 3, 10)"},
+          Case{none.path(), 1,
+               "map 1 does not exist (there are no maps in " + (none.path() / "Map").string() + ")"}})
+        EXPECT_EQ(MapViewProblem(c.map, c.assets), c.problem) << c.assets << " map " << c.map;
 }
