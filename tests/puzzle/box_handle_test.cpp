@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "engine/engine.h"
 #include "engine/mesh_renderer.h"
@@ -103,6 +104,27 @@ TEST(BoxHandle, LevelOneUsesFourteenKindsInTriples) {
     }
 }
 
+TEST(BoxHandle, LevelOneDrawsItsExtraGroupsFromEveryKind) {
+    // The first 14 groups give each kind one; the other 69 are drawn from all 14 kinds alike, so
+    // over a few seeds every kind, the last one too, gets one more group somewhere.
+    const auto& row = CommonHandle::LevelData.at(1);
+    const int kinds = row[CommonHandle::kKinds];
+    std::set<int> gotMore;
+    for (std::uint64_t seed = 1; seed <= 5; ++seed) {
+        GameHarness game(GameHarness::Options{.seed = seed});
+        MainManager::Instance().SetMap(MakeMap(Grid(249))->transform(), 1);
+        std::map<int, int> count;
+        for (const auto& d : *Heap().m_listBox)
+            ++count[static_cast<int>(d->type)];
+        for (auto [kind, n] : count)
+            if (n > 3) gotMore.insert(kind);
+    }
+    std::set<int> every;
+    for (int k = 0; k < kinds; ++k)
+        every.insert(k);
+    EXPECT_EQ(gotMore, every);
+}
+
 TEST(BoxHandle, ASeedDealsTheHeapThatErasingFromTheListDealt) {
     struct Case {
         int level;
@@ -165,6 +187,18 @@ TEST(BoxHandle, HigherItemsCloserThanTheReachCoverLowerOnes) {
     EXPECT_EQ(ColorOf(*items[0]), glm::vec4(1));
     EXPECT_EQ(ColorOf(*items[2]), glm::vec4(1));
     EXPECT_EQ((*Heap().m_levelData)[3].size(), 2u);
+}
+
+TEST(BoxHandle, AnItemCoveredOnceOneLayerDownIsDarkened) {
+    GameHarness game;
+    // item0 (layer 1) lies straight over item1 (layer 0).
+    MainManager::Instance().SetMap(MakeMap({{2, 0.5f, 2}, {2, 0.1f, 2}})->transform(), 0);
+    const auto& items = *Heap().m_listBox;
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[1]->CoveredNum, 1);
+    EXPECT_EQ(ColorOf(*items[1]), glm::vec4(0.3f, 0.3f, 0.3f, 1));
+    EXPECT_EQ(items[0]->CoveredNum, 0);
+    EXPECT_EQ(ColorOf(*items[0]), glm::vec4(1));
 }
 
 TEST(BoxHandle, AMapWithoutBoxGivesAnEmptyHeap) {

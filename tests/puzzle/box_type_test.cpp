@@ -29,6 +29,18 @@ TEST(BoxType, WaitingKindFollowsTheLetter) {
         EXPECT_EQ(WaitTypeOf(static_cast<BoxType>(c.value)), c.wait) << c.value;
 }
 
+TEST(BoxType, OnlyTheSixWaitingKindsWait) {
+    struct Case {
+        BoxType type;
+        bool waits;
+    };
+    for (Case c : {Case{BoxType::wA, true}, Case{BoxType::wB, true}, Case{BoxType::wC, true},
+                   Case{BoxType::wD, true}, Case{BoxType::wE, true}, Case{BoxType::wF, true},
+                   Case{BoxType::A1, false}, Case{BoxType::F1, false}, Case{BoxType::F5, false},
+                   Case{BoxType::nont, false}, Case{static_cast<BoxType>(-1), false}})
+        EXPECT_EQ(IsWaitType(c.type), c.waits) << BoxTypeName(c.type);
+}
+
 TEST(LevelData, TheTwoPlayedLevelsAndTheTableEnds) {
     const auto& t = CommonHandle::LevelData;
     EXPECT_EQ(t[0], (std::array<std::int32_t, 3>{6, 3, 1}));
