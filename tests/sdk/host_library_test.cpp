@@ -2,6 +2,7 @@
 #include <atomic>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <thread>
@@ -276,6 +277,35 @@ TEST_F(HostLibrary, RankingsPersistAcrossAReloadAndSyncFromWorkers) {
     EXPECT_EQ(modes["1"]["user"], (json{{"user_image", "1"}, {"user_name", "游客1234"}, {"user_sex", "0"}}));
     EXPECT_EQ(modes["1"]["ranks"]["all"]["localUpdates"], 2);
     EXPECT_EQ(modes["1"]["ranks"]["all"]["syncs"], kWorkers * kSyncs);
+}
+
+TEST_F(HostLibrary, DefaultUserInfoAloneIsSaved) {
+    ASSERT_EQ(Configure(), 0);
+    zogame_cmap* info = mapInit();
+    mapSet(info, "user_name", "游客7");
+    setUserInfo("2", info);
+    mapCleanup(info);
+    EXPECT_EQ(ReadJson(File("rankings.json"))["modes"]["2"]["user"], (json{{"user_name", "游客7"}}));
+}
+
+TEST_F(HostLibrary, AHandEditedRankingCounterStopsAtTheTop) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        json stored;
+        std::int64_t expected;
+    };
+    for (const Case& c : {Case{41, 42}, Case{-3, -2}, Case{kMax - 1, kMax}, Case{kMax, kMax},
+                          Case{std::numeric_limits<std::uint64_t>::max(), kMax}, Case{"many", 1}}) {
+        SCOPED_TRACE(c.stored.dump());
+        ASSERT_TRUE(engine::WriteFileAtomic(
+            File("rankings.json"),
+            json{{"modes", {{"1", {{"ranks", {{"all", {{"localUpdates", c.stored}}}}}}}}}}.dump()));
+        ASSERT_EQ(Configure(), 0);
+        ASSERT_EQ(updateLocal("1", "all"), 0);
+        const json count = ReadJson(File("rankings.json"))["modes"]["1"]["ranks"]["all"]["localUpdates"];
+        ASSERT_TRUE(count.is_number_integer()) << count;
+        EXPECT_EQ(count.get<std::int64_t>(), c.expected);
+    }
 }
 
 TEST_F(HostLibrary, CrashReportWritesOneFile) {

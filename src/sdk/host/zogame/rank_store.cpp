@@ -1,5 +1,7 @@
 #include "sdk/host/zogame/rank_store.h"
 
+#include <limits>
+
 #include "sdk/host/zogame/file_io.h"
 
 namespace zohost {
@@ -20,6 +22,18 @@ Json Sanitized(const Json& modes) {
                 if (rank.is_object()) kept["ranks"][rankMode] = rank;
     }
     return out;
+}
+
+// One more than a counter as the file holds it; a hand-edited one at the top stays there
+// rather than wrapping to a negative count.
+std::int64_t Incremented(const Json& count) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    if (count.is_number_unsigned())
+        return count.get<std::uint64_t>() >= static_cast<std::uint64_t>(kMax) ? kMax
+                                                                              : count.get<std::int64_t>() + 1;
+    if (!count.is_number_integer()) return 1;
+    const std::int64_t n = count.get<std::int64_t>();
+    return n == kMax ? kMax : n + 1;
 }
 
 } // namespace
@@ -67,8 +81,7 @@ RankResult RankStore::Touch(const std::string& mode, const std::string& rankMode
     if (mode.empty() || rankMode.empty()) return kRankBadArgument;
     std::lock_guard lock(mutex_);
     Json& entry = modes_[mode]["ranks"][rankMode];
-    const Json& count = entry[counter];
-    entry[counter] = (count.is_number_integer() ? count.get<std::int64_t>() : 0) + 1;
+    entry[counter] = Incremented(entry[counter]);
     entry[at] = UtcTimestamp();
     return SaveLocked() ? kRankOk : kRankNotSaved;
 }
