@@ -1,4 +1,5 @@
 // libzogame as the game meets it: the built library, loaded by absolute path.
+#include <algorithm>
 #include <atomic>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "engine/settings.h"
 #include "sdk/boundary/zogame_abi.h"
+#include "sdk/zo_crash.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -335,7 +337,7 @@ TEST_F(HostLibrary, PrintLogAppendsWholeLinesFromAnyThread) {
     for (int t = 0; t < kThreads; ++t)
         threads.emplace_back([&, t] {
             for (int i = 0; i < kLines; ++i)
-                printLog(4, ("line " + std::to_string(t) + "-" + std::to_string(i)).c_str());
+                printLog(2, ("line " + std::to_string(t) + "-" + std::to_string(i)).c_str());
         });
     for (auto& t : threads)
         t.join();
@@ -349,6 +351,57 @@ TEST_F(HostLibrary, PrintLogAppendsWholeLinesFromAnyThread) {
         seen.insert(lines[i].substr(at + 3));
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kThreads * kLines));
+}
+
+// The last `count` lines of the SDK's log.
+std::vector<std::string> LastLines(const std::filesystem::path& file, std::size_t count) {
+    const std::vector<std::string> lines = Lines(file);
+    return {lines.end() - static_cast<std::ptrdiff_t>(std::min(count, lines.size())), lines.end()};
+}
+
+TEST_F(HostLibrary, PrintLogTagsEachLevelWithTheLetterOfItsName) {
+    ASSERT_EQ(Configure(), 0);
+    struct Case {
+        LogPriority level;
+        const char* tag;
+    };
+    const std::vector<Case> cases = {{LogPriority::Log, "V"},      {LogPriority::Debug, "D"},
+                                     {LogPriority::Info, "I"},     {LogPriority::Warn, "W"},
+                                     {LogPriority::Assert, "A"},   {LogPriority::Error, "E"},
+                                     {LogPriority::Exception, "E"}};
+    for (const Case& c : cases)
+        printLog(static_cast<std::int32_t>(c.level), LogPriorityName(c.level));
+    printLog(9, "beyond");
+    const std::vector<std::string> lines = LastLines(File("sdk-log.txt"), cases.size() + 1);
+    ASSERT_EQ(lines.size(), cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_TRUE(
+            lines[i].ends_with(std::string(" ") + cases[i].tag + " " + LogPriorityName(cases[i].level)))
+            << lines[i];
+    EXPECT_TRUE(lines.back().ends_with(" 9 beyond")) << lines.back();
+}
+
+TEST_F(HostLibrary, PrintLogEscapesControlCharactersSoACallIsOneLine) {
+    ASSERT_EQ(Configure(), 0);
+    struct Case {
+        const char* text;
+        const char* written;
+    };
+    const std::vector<Case> cases = {
+        {"a\n2024-01-01T00:00:00Z E forged", "a\\n2024-01-01T00:00:00Z E forged"},
+        {"cr\rhere", "cr\\rhere"},
+        {"tab\tbell\x07"
+         "esc\x1b"
+         " del\x7f",
+         "tab\\x09bell\\x07esc\\x1B del\\x7F"},
+        {"堆, é and ~ stay", "堆, é and ~ stay"},
+    };
+    for (const Case& c : cases)
+        printLog(2, c.text);
+    const std::vector<std::string> lines = LastLines(File("sdk-log.txt"), cases.size());
+    ASSERT_EQ(lines.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_TRUE(lines[i].ends_with(std::string(" I ") + cases[i].written)) << lines[i];
 }
 
 } // namespace

@@ -8,10 +8,34 @@
 namespace zohost {
 namespace {
 
+// The game sends its own levels (Log 0 .. Exception 6, in the game's order); the file carries
+// the letter Android gives each level of that name.
 std::string PriorityTag(std::int32_t priority) {
-    static constexpr const char* kTags = "VDIWEA";
-    if (priority >= 2 && priority <= 7) return std::string(1, kTags[priority - 2]);
+    static constexpr const char* kTags = "VDIWAEE";
+    if (priority >= 0 && priority <= 6) return std::string(1, kTags[priority]);
     return std::to_string(priority);
+}
+
+// One call, one line: a control character in the text cannot start a line of its own.
+std::string Escaped(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            static constexpr const char* kHex = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
 }
 
 } // namespace
@@ -22,16 +46,16 @@ void SdkLog::SetFolder(const std::filesystem::path& folder) {
 }
 
 void SdkLog::Write(std::int32_t priority, const std::string& text) {
-    Append(UtcTimestamp() + " " + PriorityTag(priority) + " " + text);
+    Append(UtcTimestamp() + " " + PriorityTag(priority) + " " + Escaped(text));
 }
 
 void SdkLog::Note(const std::string& text) {
-    Append(UtcTimestamp() + " I zogame: " + text);
+    Append(UtcTimestamp() + " I zogame: " + Escaped(text));
 }
 
 void SdkLog::Warn(const std::string& text) {
     std::fprintf(stderr, "zogame: %s\n", text.c_str());
-    Append(UtcTimestamp() + " W zogame: " + text);
+    Append(UtcTimestamp() + " W zogame: " + Escaped(text));
 }
 
 void SdkLog::Append(const std::string& line) {

@@ -17,7 +17,7 @@ public:
     static constexpr std::uintmax_t kRotateBytes = 1 << 20;
 
     void SetFolder(const std::filesystem::path& folder);
-    // Android's priorities: 2 verbose .. 7 assert.
+    // The game's levels (LogPriority: 0 Log .. 6 Exception), written with Android's letters.
     void Write(std::int32_t priority, const std::string& text);
     // A line from the library itself.
     void Note(const std::string& text);
