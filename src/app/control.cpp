@@ -1,7 +1,14 @@
 #include "app/control.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <iostream>
+#include <vector>
+
+#include <poll.h>
+#include <unistd.h>
 
 #include "app/game_session.h"
 #include "app/game_state_report.h"
@@ -11,6 +18,32 @@ namespace {
 
 nlohmann::json Error(const std::string& text) {
     return {{"error", text}};
+}
+
+// Frames and indices are counts, whole numbers from 0; times are finite seconds from 0. A
+// ceiling keeps a slip of the keyboard from holding the game for hours. Absent, `out` keeps
+// its default; the answer is empty when the value fits, else the error to give.
+enum class Amount { Count, Seconds };
+
+std::string ReadAmount(const nlohmann::json& j, const char* key, Amount amount, double max, double& out) {
+    auto it = j.find(key);
+    if (it == j.end()) return {};
+    if (it->is_number()) {
+        const double v = it->get<double>();
+        if (std::isfinite(v) && v >= 0 && v <= max && (amount == Amount::Seconds || v == std::floor(v))) {
+            out = v;
+            return {};
+        }
+    }
+    std::string error = std::string("\"") + key + "\" must be " +
+                        (amount == Amount::Count ? "a whole number" : "a finite number of seconds") +
+                        " from 0";
+    if (std::isfinite(max)) {
+        char ceiling[32];
+        std::snprintf(ceiling, sizeof ceiling, " to %.0f", max);
+        error += ceiling;
+    }
+    return error;
 }
 
 bool Number(const nlohmann::json& j, const char* key, double& out) {
@@ -37,6 +70,68 @@ bool PhaseOf(const std::string& s, GameSession::Phase& out) {
     return true;
 }
 
+// Lines from a file descriptor, read in bounded pieces: a stop request is seen while waiting,
+// and an overlong line is skipped without ever being held whole.
+class LineReader {
+public:
+    enum class Got { Line, TooLong, End, Stopped };
+    LineReader(int fd, std::size_t maxLine) : fd_(fd), maxLine_(maxLine), buffer_(64 * 1024) {}
+
+    Got Next(std::string& line) {
+        line.clear();
+        bool tooLong = false;
+        for (;;) {
+            if (begin_ == end_) {
+                const Got got = Fill();
+                if (got == Got::Stopped) return got;
+                // A last line without its newline still counts.
+                if (got == Got::End) return tooLong ? Got::TooLong : line.empty() ? Got::End : Got::Line;
+            }
+            const char* from = buffer_.data() + begin_;
+            const char* to = buffer_.data() + end_;
+            const char* newline = std::find(from, to, '\n');
+            if (!tooLong && line.size() + static_cast<std::size_t>(newline - from) <= maxLine_)
+                line.append(from, newline);
+            else {
+                tooLong = true;
+                line.clear();
+            }
+            begin_ = static_cast<std::size_t>(newline - buffer_.data());
+            if (newline != to) {
+                ++begin_;
+                return tooLong ? Got::TooLong : Got::Line;
+            }
+        }
+    }
+
+private:
+    // Waits for input in short naps, so a signal that lands just before a wait is seen soon.
+    Got Fill() {
+        begin_ = end_ = 0;
+        if (eof_) return Got::End;
+        for (;;) {
+            if (engine::StopRequested()) return Got::Stopped;
+            pollfd p{fd_, POLLIN, 0};
+            const int ready = ::poll(&p, 1, 100);
+            if (ready < 0 && errno != EINTR) break;
+            if (ready <= 0) continue;
+            const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n <= 0) break;
+            end_ = static_cast<std::size_t>(n);
+            return Got::Line; // more of a line to look at
+        }
+        eof_ = true;
+        return Got::End;
+    }
+
+    int fd_;
+    std::size_t maxLine_;
+    std::vector<char> buffer_;
+    std::size_t begin_ = 0, end_ = 0;
+    bool eof_ = false;
+};
+
 } // namespace
 
 nlohmann::json ControlServer::Handle(const std::string& line, bool& quit) {
@@ -50,15 +145,15 @@ nlohmann::json ControlServer::Handle(const std::string& line, bool& quit) {
 
     if (name == "step") {
         double frames = 1;
-        if (cmd.contains("frames") && (!Number(cmd, "frames", frames) || frames < 0 ||
-                                       frames != std::floor(frames) || frames > 10'000'000))
-            return Error("\"frames\" must be a whole number from 0");
+        if (auto e = ReadAmount(cmd, "frames", Amount::Count, 10'000'000, frames); !e.empty())
+            return Error(e);
         session_.Step(static_cast<long long>(frames));
         return clock();
     }
     if (name == "seconds") {
-        double s = 0;
-        if (!Number(cmd, "s", s) || s < 0 || s > 100'000) return Error("\"s\" must be seconds from 0");
+        double s = -1;
+        if (auto e = ReadAmount(cmd, "s", Amount::Seconds, 100'000, s); !e.empty() || s < 0)
+            return Error(e.empty() ? "\"s\" must give the seconds to run" : e);
         session_.Seconds(s);
         return clock();
     }
@@ -116,9 +211,9 @@ nlohmann::json ControlServer::Handle(const std::string& line, bool& quit) {
     }
     if (name == "log") {
         double since = 0;
-        if (cmd.contains("since") && (!Number(cmd, "since", since) || since < 0))
-            return Error("\"since\" must be a line index from 0");
-        nlohmann::json lines = session_.Log(static_cast<std::uint64_t>(since));
+        if (auto e = ReadAmount(cmd, "since", Amount::Count, HUGE_VAL, since); !e.empty()) return Error(e);
+        // Past 2^53 a double no longer counts one by one, and no log holds that many lines.
+        nlohmann::json lines = session_.Log(static_cast<std::uint64_t>(std::min(since, 0x1p53)));
         return {{"log", std::move(lines)}, {"next", engine::log().Count()}};
     }
     if (name == "quit") {
@@ -128,19 +223,29 @@ nlohmann::json ControlServer::Handle(const std::string& line, bool& quit) {
     return Error(name.empty() ? "missing \"cmd\"" : "unknown command \"" + name + "\"");
 }
 
-void ControlServer::Serve(std::istream& in, std::ostream& out) {
+void ControlServer::Serve(int in, std::ostream& out) {
+    LineReader reader(in, kMaxLine);
     std::string line;
     bool quit = false;
-    // Once the game has quit (its window closed, say) there is nothing left to drive.
-    while (!quit && !session_.engine().quitRequested() && std::getline(in, line)) {
-        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    // Once the game has quit (its window closed, say) there is nothing left to drive; a
+    // signal stops the session as it stops the game without --control.
+    while (!quit && !session_.engine().quitRequested() && !engine::StopRequested()) {
+        const LineReader::Got got = reader.Next(line);
+        if (got == LineReader::Got::End || got == LineReader::Got::Stopped) break;
         nlohmann::json answer;
-        try {
-            answer = Handle(line, quit);
-        } catch (const std::exception& e) {
-            answer = Error(e.what());
-        }
+        if (got == LineReader::Got::TooLong)
+            answer = Error("line longer than " + std::to_string(kMaxLine) + " bytes");
+        else if (line.find_first_not_of(" \t\r") == std::string::npos)
+            answer = Error("empty line");
+        else
+            try {
+                answer = Handle(line, quit);
+            } catch (const std::exception& e) {
+                answer = Error(e.what());
+            }
         out << answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        // The client waits for the answer; one that cannot be written ends the session.
         out.flush();
+        if (!out) break;
     }
 }

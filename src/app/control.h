@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 
@@ -14,8 +15,12 @@ public:
     explicit ControlServer(GameSession& session) : session_(session) {}
     // Answers one command line. Sets `quit` when the client asked to end.
     nlohmann::json Handle(const std::string& line, bool& quit);
-    // Serves until end of input or a quit command.
-    void Serve(std::istream& in, std::ostream& out);
+    // Serves the lines read from `in` until end of input, a quit command, the game's quit, a
+    // stop request (a signal) or an answer that cannot be written.
+    void Serve(int in, std::ostream& out);
+
+    // A longer line is refused unread.
+    static constexpr std::size_t kMaxLine = std::size_t{1} << 20;
 
 private:
     GameSession& session_;

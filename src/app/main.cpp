@@ -4,6 +4,8 @@
 #include <iostream>
 #include <string_view>
 
+#include <unistd.h>
+
 #include "app/analyze.h"
 #include "app/autoplay.h"
 #include "app/control.h"
@@ -67,7 +69,7 @@ int RunWindow(const Options& o, SessionConfig config) {
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
     if (o.control) {
-        ControlServer(session).Serve(std::cin, std::cout);
+        ControlServer(session).Serve(STDIN_FILENO, std::cout);
         session.engine().Shutdown();
         return 0;
     }
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
     if (o.control) {
-        ControlServer(session).Serve(std::cin, std::cout);
+        ControlServer(session).Serve(STDIN_FILENO, std::cout);
         session.engine().Shutdown();
         return 0;
     }

@@ -1,7 +1,11 @@
 // The --control line protocol, answered by a booted game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 #include "app/control.h"
 #include "engine/ui/button.h"
@@ -11,6 +15,7 @@
 #include "support/game_harness.h"
 
 using testing_support::GameHarness;
+using testing_support::TempDir;
 
 namespace {
 
@@ -18,6 +23,56 @@ nlohmann::json Ask(ControlServer& server, const std::string& line) {
     bool quit = false;
     return server.Handle(line, quit);
 }
+
+// Serves `input` as a client's lines, answering on `out`.
+void Serve(ControlServer& server, const std::string& input, std::ostream& out) {
+    TempDir dir;
+    const std::filesystem::path file = dir.path() / "in.txt";
+    std::ofstream(file, std::ios::binary) << input;
+    const int fd = ::open(file.c_str(), O_RDONLY);
+    EXPECT_GE(fd, 0);
+    server.Serve(fd, out);
+    ::close(fd);
+}
+
+// The answers to `input`, one a line.
+std::vector<nlohmann::json> Serve(ControlServer& server, const std::string& input) {
+    std::ostringstream out;
+    Serve(server, input, out);
+    std::vector<nlohmann::json> answers;
+    std::istringstream lines(out.str());
+    for (std::string l; std::getline(lines, l);)
+        answers.push_back(nlohmann::json::parse(l));
+    return answers;
+}
+
+// Holds what is written until a flush, and counts the answers that were written while an
+// earlier one still waited there.
+class HoldingBuffer : public std::streambuf {
+public:
+    std::string flushed, held;
+    int late = 0;
+
+protected:
+    int_type overflow(int_type c) override {
+        if (c == traits_type::eof()) return c;
+        if (!held.empty() && held.back() == '\n') ++late;
+        held += static_cast<char>(c);
+        return c;
+    }
+    int sync() override {
+        flushed += held;
+        held.clear();
+        return 0;
+    }
+};
+
+// A reader that has gone away: nothing can be written.
+class ClosedBuffer : public std::streambuf {
+protected:
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    int sync() override { return -1; }
+};
 
 } // namespace
 
@@ -76,18 +131,86 @@ TEST(Control, AHeadlessGameHasNoScreenshotToTake) {
 TEST(Control, ServeAnswersEachLineAndStopsAtQuit) {
     GameHarness game;
     ControlServer server(game.session());
-    std::istringstream in(
-        "{\"cmd\":\"step\",\"frames\":2}\n\nnot json\n{\"cmd\":\"quit\"}\n{\"cmd\":\"step\"}\n");
-    std::ostringstream out;
-    server.Serve(in, out);
-    std::istringstream lines(out.str());
-    std::vector<nlohmann::json> answers;
-    for (std::string l; std::getline(lines, l);)
-        answers.push_back(nlohmann::json::parse(l));
-    ASSERT_EQ(answers.size(), 3u); // the blank line is skipped, nothing after quit runs
+    const std::vector<nlohmann::json> answers =
+        Serve(server,
+              "{\"cmd\":\"step\",\"frames\":2}\n\n \t\r\nnot json\n{\"cmd\":\"quit\"}\n{\"cmd\":\"step\"}\n");
+    const nlohmann::json empty = {{"error", "empty line"}};
+    ASSERT_EQ(answers.size(), 5u); // nothing after quit runs
     EXPECT_TRUE(answers[0]["ok"]);
-    EXPECT_TRUE(answers[1].contains("error"));
-    EXPECT_TRUE(answers[2]["ok"]);
+    EXPECT_EQ(answers[1], empty);
+    EXPECT_EQ(answers[2], empty);
+    EXPECT_TRUE(answers[3].contains("error"));
+    EXPECT_TRUE(answers[4]["ok"]);
+}
+
+TEST(Control, CountsAreWholeNumbersAndTimesFiniteSecondsFromZero) {
+    GameHarness game;
+    ControlServer server(game.session());
+    struct Case {
+        const char* line;
+        const char* wanted; // in the error, after the field's name
+    };
+    const char* whole = "\"frames\" must be a whole number from 0";
+    const char* seconds = "\"s\" must be a finite number of seconds from 0";
+    const char* index = "\"since\" must be a whole number from 0";
+    for (const Case& c : std::vector<Case>{{R"({"cmd":"step","frames":-1})", whole},
+                                           {R"({"cmd":"step","frames":1.5})", whole},
+                                           {R"({"cmd":"step","frames":"3"})", whole},
+                                           {R"({"cmd":"step","frames":null})", whole},
+                                           {R"({"cmd":"step","frames":1e300})", whole},
+                                           {R"({"cmd":"seconds","s":-0.5})", seconds},
+                                           {R"({"cmd":"seconds","s":"1"})", seconds},
+                                           {R"({"cmd":"seconds","s":1e300})", seconds},
+                                           {R"({"cmd":"seconds"})", "\"s\" must give the seconds"},
+                                           {R"({"cmd":"log","since":-1})", index},
+                                           {R"({"cmd":"log","since":0.5})", index},
+                                           {R"({"cmd":"log","since":true})", index}}) {
+        const nlohmann::json answer = Ask(server, c.line);
+        ASSERT_TRUE(answer.contains("error")) << c.line;
+        EXPECT_EQ(answer["error"].get<std::string>().rfind(c.wanted, 0), 0u) << c.line << " -> " << answer;
+    }
+    const auto frame = game->engine().time().frameCount;
+    EXPECT_EQ(Ask(server, R"({"cmd":"step","frames":0})"),
+              (nlohmann::json{{"ok", true}, {"frame", frame}, {"time", game->engine().time().time}}));
+    EXPECT_EQ(Ask(server, R"({"cmd":"seconds","s":0})")["frame"], frame);
+    EXPECT_EQ(Ask(server, R"({"cmd":"step","frames":2.0})")["frame"], frame + 2);
+    EXPECT_TRUE(Ask(server, R"({"cmd":"log","since":1e300})")["log"].empty());
+}
+
+TEST(Control, EachAnswerIsFlushedAsItIsWritten) {
+    GameHarness game;
+    ControlServer server(game.session());
+    HoldingBuffer buffer;
+    std::ostream out(&buffer);
+    Serve(server, "{\"cmd\":\"step\"}\n{\"cmd\":\"prefs\"}\nnot json\n", out);
+    EXPECT_EQ(buffer.late, 0);
+    EXPECT_EQ(buffer.held, "");
+    EXPECT_EQ(std::count(buffer.flushed.begin(), buffer.flushed.end(), '\n'), 3);
+}
+
+TEST(Control, AnAnswerThatCannotBeWrittenEndsTheSession) {
+    GameHarness game;
+    ControlServer server(game.session());
+    ClosedBuffer buffer;
+    std::ostream out(&buffer);
+    const auto frame = game->engine().time().frameCount;
+    Serve(server, "{\"cmd\":\"step\"}\n{\"cmd\":\"step\"}\n{\"cmd\":\"step\"}\n", out);
+    EXPECT_EQ(game->engine().time().frameCount, frame + 1);
+}
+
+TEST(Control, AnOverlongLineIsRefusedAndTheNextOneServed) {
+    GameHarness game;
+    ControlServer server(game.session());
+    const std::string step = R"({"cmd":"step"})";
+    const std::string longest = step + std::string(ControlServer::kMaxLine - step.size(), ' ');
+    const auto frame = game->engine().time().frameCount;
+    const std::vector<nlohmann::json> answers =
+        Serve(server, longest + "\n" + longest + " \n" + step + "\n" + longest + "  ");
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0]["frame"], frame + 1);
+    EXPECT_EQ(answers[1], (nlohmann::json{{"error", "line longer than 1048576 bytes"}}));
+    EXPECT_EQ(answers[2]["frame"], frame + 2);
+    EXPECT_EQ(answers[3], answers[1]) << "a last line without its newline";
 }
 
 TEST(Control, ClickPressesAtTheCentreOfAUiObject) {
