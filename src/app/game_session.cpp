@@ -98,7 +98,8 @@ GameSession::~GameSession() {
 }
 
 void GameSession::Step(long long frames) {
-    for (long long i = 0; i < frames && !engine_->quitRequested(); ++i) {
+    // A signal ends a long run of frames at the next one, as it ends the game's own loop.
+    for (long long i = 0; i < frames && !engine_->quitRequested() && !engine::StopRequested(); ++i) {
         if (window_) {
             engine::Input dropped;
             if (!window_->PollEvents(dropped)) {

@@ -144,6 +144,8 @@ int main(int argc, char** argv) {
     engine::log().SetEcho(true, o.verbose ? engine::LogType::Debug : engine::LogType::Warning);
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
+    // A client that stops reading ends the session, which saves as a quit does.
+    if (o.control) std::signal(SIGPIPE, SIG_IGN);
 
     if (!o.headless) return RunWindow(o, config);
 
