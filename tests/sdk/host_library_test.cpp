@@ -329,6 +329,20 @@ TEST_F(HostLibrary, CrashReportWritesOneFile) {
                        {"quitProgram", true}}));
 }
 
+TEST_F(HostLibrary, ABurstOfOneErrorWritesOneReportAndCountsTheRest) {
+    ASSERT_EQ(Configure(), 0);
+    constexpr int kBurst = 600;
+    for (int i = 0; i < kBurst; ++i)
+        report(4, "HostError", "PanelMain is not find", "A.B ()", 0);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path() / "crash"))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_FALSE(ReadJson(files[0]).contains("repeats"));
+    ASSERT_EQ(Configure(), 0); // a new folder setting writes what is owed to the old one
+    EXPECT_EQ(ReadJson(files[0])["repeats"], kBurst - 1);
+}
+
 TEST_F(HostLibrary, PrintLogAppendsWholeLinesFromAnyThread) {
     ASSERT_EQ(Configure(), 0);
     const std::size_t before = Lines(File("sdk-log.txt")).size();

@@ -124,9 +124,15 @@ ZOHOST_EXPORT void Zogame_ZoCrash_reportException2(int32_t category, const char*
                                                    const char* traceback, int32_t quitProgram) {
     Guarded("Zogame_ZoCrash_reportException2", [&] {
         const zohost::CrashReport report{category, Str(type), Str(msg), Str(traceback), quitProgram != 0};
-        const std::filesystem::path file = library().crashes.Write(report);
-        library().log.Warn("exception report " + report.type +
-                           (file.empty() ? " not saved" : " saved as " + file.filename().string()));
+        zohost::Library& lib = library();
+        const zohost::CrashReports::Written written = lib.crashes.Write(report);
+        if (written.counted)
+            lib.log.Note("exception report " + report.type + " repeated (" + std::to_string(written.repeats) +
+                         " so far), counted in " + written.file.filename().string());
+        else
+            lib.log.Warn(
+                "exception report " + report.type +
+                (written.file.empty() ? " not saved" : " saved as " + written.file.filename().string()));
     });
 }
 
