@@ -2,13 +2,16 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <mutex>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/log.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ void WriteAll(int fd, const char* text, std::size_t size) {
 
 void OnFatalSignal(int number) {
     if (g_armed.load()) {
-        const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd >= 0) {
             char digits[16];
             int len = 0;
@@ -68,6 +71,25 @@ void OnFatalSignal(int number) {
     ::sigemptyset(&dfl.sa_mask);
     ::sigaction(number, &dfl, nullptr);
     ::raise(number);
+}
+
+// Each missing folder made only for its owner, as the SDK's other folders are.
+bool MakePrivateFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return !folder.empty();
+    const std::filesystem::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) MakePrivateFolder(parent);
+    return ::mkdir(folder.c_str(), 0700) == 0 || std::filesystem::is_directory(folder, ec);
+}
+
+bool IsSymlink(const std::filesystem::path& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+void RefuseSymlink(const std::filesystem::path& path) {
+    engine::log().Warning("The fatal signal record " + path.string() +
+                          " is a symbolic link; it is left alone and no record is kept");
 }
 
 void InstallHandlers() {
@@ -99,9 +121,13 @@ const char* FatalSignalRecord::Name(int number) {
 bool FatalSignalRecord::Install(const std::filesystem::path& recordPath) {
     Disarm();
     const std::string path = recordPath.string();
-    std::error_code ec;
-    std::filesystem::create_directories(recordPath.parent_path(), ec);
-    if (ec || path.empty() || path.size() >= sizeof g_path) return false;
+    if (path.empty() || path.size() >= sizeof g_path || !MakePrivateFolder(recordPath.parent_path()))
+        return false;
+    // The handler will not follow it either; said now, while there is a log to say it in.
+    if (IsSymlink(recordPath)) {
+        RefuseSymlink(recordPath);
+        return false;
+    }
     std::memcpy(g_path, path.c_str(), path.size() + 1);
     static std::once_flag installed;
     std::call_once(installed, InstallHandlers);
@@ -114,11 +140,17 @@ void FatalSignalRecord::Disarm() {
 }
 
 std::optional<FatalSignalRecord::Pending> FatalSignalRecord::Read(const std::filesystem::path& recordPath) {
-    std::ifstream in(recordPath);
-    if (!in) return std::nullopt;
+    const int fd = ::open(recordPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ELOOP) RefuseSymlink(recordPath);
+        return std::nullopt;
+    }
+    char buffer[128];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
     Pending p;
-    std::string line;
-    std::getline(in, line);
+    std::string line(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    line = line.substr(0, line.find('\n'));
     std::istringstream fields(line);
     fields >> p.number >> p.name;
     // A record cut short by the crash still says that the run ended on a signal.

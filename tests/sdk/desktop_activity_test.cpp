@@ -240,6 +240,9 @@ TEST_F(DesktopActivityTest, FeedbackIsSavedInTheDataFolder) {
     std::string saved;
     ASSERT_TRUE(engine::ReadFile(game_.dataDir() / "feedback.txt", saved));
     EXPECT_NE(saved.find("第三关太难了"), std::string::npos);
+    EXPECT_EQ(std::filesystem::status(game_.dataDir() / "feedback.txt").permissions() &
+                  std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Find("SdkHost/Screens/Page"), nullptr);
     EXPECT_EQ(TextAt("SdkHost/Toasts/Toast/Text"), sdk_host::texts::kFeedbackSaved);
 }

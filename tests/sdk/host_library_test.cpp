@@ -343,6 +343,42 @@ TEST_F(HostLibrary, ABurstOfOneErrorWritesOneReportAndCountsTheRest) {
     EXPECT_EQ(ReadJson(files[0])["repeats"], kBurst - 1);
 }
 
+std::filesystem::perms Mode(const std::filesystem::path& path) {
+    return std::filesystem::symlink_status(path).permissions() & std::filesystem::perms::all;
+}
+
+TEST_F(HostLibrary, EverythingWrittenInTheDataFolderIsTheOwnersAlone) {
+    const std::filesystem::path dir = data_.path() / "made" / "data";
+    ASSERT_EQ(configure(json{{"dataDir", dir.string()}}.dump().c_str()), 0);
+    printLog(2, "hello");
+    report(4, "HostError", "private", "A.B ()", 0);
+    ASSERT_EQ(updateLocal("1", "all"), 0);
+    using std::filesystem::perms;
+    const perms folder = perms::owner_all;
+    const perms file = perms::owner_read | perms::owner_write;
+    std::vector<std::pair<std::filesystem::path, perms>> expected = {
+        {data_.path() / "made", folder}, {dir, folder},
+        {dir / "crash", folder},         {dir / "sdk-log.txt", file},
+        {dir / "sdk-host.json", file},   {dir / "rankings.json", file}};
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "crash"))
+        expected.emplace_back(entry.path(), file);
+    ASSERT_EQ(expected.size(), 7u);
+    for (const auto& [path, mode] : expected)
+        EXPECT_EQ(Mode(path), mode) << path.filename();
+}
+
+TEST_F(HostLibrary, TheLogIsNeverWrittenThroughASymbolicLink) {
+    const std::filesystem::path elsewhere = data_.path() / "elsewhere.txt";
+    ASSERT_TRUE(engine::WriteFileAtomic(elsewhere, "mine\n"));
+    std::filesystem::create_symlink(elsewhere, File("sdk-log.txt"));
+    ASSERT_EQ(Configure(), 0);
+    printLog(2, "not through the link");
+    std::string kept;
+    ASSERT_TRUE(engine::ReadFile(elsewhere, kept));
+    EXPECT_EQ(kept, "mine\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(File("sdk-log.txt"))) << "left as it was";
+}
+
 TEST_F(HostLibrary, PrintLogAppendsWholeLinesFromAnyThread) {
     ASSERT_EQ(Configure(), 0);
     const std::size_t before = Lines(File("sdk-log.txt")).size();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/engine.h"
+#include "engine/settings.h"
 #include "engine/statics.h"
 #include "sdk/fatal_signal_record.h"
 #include "sdk/native_library.h"
@@ -244,6 +245,10 @@ TEST_F(ZoCrashTest, AFatalSignalLeavesARecordThatTheNextLaunchReportsOnce) {
     std::getline(in, line);
     EXPECT_EQ(line, std::to_string(SIGSEGV) + " SIGSEGV");
     in.close();
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(record).permissions() & perms::all,
+              perms::owner_read | perms::owner_write);
+    EXPECT_EQ(std::filesystem::status(record.parent_path()).permissions() & perms::all, perms::owner_all);
 
     // The next launch: a new game over the same data folder.
     engine::statics::ResetAll();
@@ -257,6 +262,28 @@ TEST_F(ZoCrashTest, AFatalSignalLeavesARecordThatTheNextLaunchReportsOnce) {
     engine::statics::ResetAll();
     SdkLoader::init();
     EXPECT_EQ(Reports().size(), 1u);
+}
+
+TEST_F(ZoCrashTest, ASymbolicLinkAtTheRecordIsRefusedAndNeverFollowed) {
+    const std::filesystem::path record = game->dataDir() / "crash" / "pending-signal.txt";
+    const std::filesystem::path elsewhere = game->dataDir() / "elsewhere.txt";
+    ASSERT_TRUE(engine::WriteFileAtomic(elsewhere, "11 SIGSEGV\n"));
+    std::filesystem::create_symlink(elsewhere, record);
+
+    // The next launch neither reports through the link nor arms a record there.
+    engine::statics::ResetAll();
+    SdkLoader::init();
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(sdk_test::LogCount("The fatal signal record " + record.string() +
+                                 " is a symbolic link; it is left alone and no record is kept"),
+              2)
+        << "said once reading it, once arming it";
+    ASSERT_TRUE(engine::WriteFileAtomic(elsewhere, "mine\n"));
+    EXPECT_EQ(CrashInChild(&Segfault), SIGSEGV);
+    std::string kept;
+    ASSERT_TRUE(engine::ReadFile(elsewhere, kept));
+    EXPECT_EQ(kept, "mine\n");
+    EXPECT_TRUE(std::filesystem::is_symlink(record));
 }
 
 TEST_F(ZoCrashTest, AnUncaughtExceptionThatWasReportedLeavesNoRecord) {

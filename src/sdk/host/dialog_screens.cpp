@@ -4,8 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
-#include <fstream>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -68,9 +69,19 @@ std::string LocalTime() {
 }
 
 bool AppendFeedback(const std::filesystem::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    out << "--- " << LocalTime() << '\n' << text << "\n\n";
-    return static_cast<bool>(out.flush());
+    // Only for the player's eyes, and never through a link left in its place.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return false;
+    const std::string entry = "--- " + LocalTime() + '\n' + text + "\n\n";
+    const char* p = entry.data();
+    std::size_t left = entry.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return ::close(fd) == 0 && left == 0;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "sdk/host/zogame/file_io.h"
 #include "sdk/host/zogame/library.h"
 
 namespace zohost {
@@ -19,7 +20,7 @@ ConfigureResult Configure(const std::string& json) {
         dataDir = it->get<std::string>();
     if (!dataDir.empty()) {
         std::error_code ec;
-        std::filesystem::create_directories(dataDir, ec);
+        MakePrivateFolder(dataDir);
         if (!std::filesystem::is_directory(dataDir, ec)) {
             lib.log.Warn("cannot use the data folder " + dataDir.string() + "; nothing is written this run");
             dataDir.clear();

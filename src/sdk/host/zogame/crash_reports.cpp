@@ -80,8 +80,7 @@ CrashReports::Written CrashReports::Write(const CrashReport& report) {
             return {r.file, true, r.repeats};
         }
 
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
+    MakePrivateFolder(folder_);
     const bool signal = IsFatalSignal(report);
     // Time first, so names sort by age; pid and sequence keep them apart within a millisecond.
     const std::filesystem::path file =

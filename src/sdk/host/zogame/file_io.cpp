@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace zohost {
@@ -49,7 +50,7 @@ bool ReadText(const std::filesystem::path& file, std::string& text) {
 bool WriteAtomic(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::path tmp = file;
     tmp += ".tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return false;
     const char* p = text.data();
     std::size_t left = text.size();
@@ -71,6 +72,14 @@ bool WriteAtomic(const std::filesystem::path& file, const std::string& text) {
         return false;
     }
     return true;
+}
+
+bool MakePrivateFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return !folder.empty();
+    const std::filesystem::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) MakePrivateFolder(parent);
+    return ::mkdir(folder.c_str(), 0700) == 0 || std::filesystem::is_directory(folder, ec);
 }
 
 std::filesystem::path KeepAside(const std::filesystem::path& file) {

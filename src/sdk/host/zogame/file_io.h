@@ -13,6 +13,8 @@ bool ReadText(const std::filesystem::path& file, std::string& text);
 // Writes through a temporary file in the same folder (flush, then rename), so a crash leaves
 // the old content or the new one, never half of it.
 bool WriteAtomic(const std::filesystem::path& file, const std::string& text);
+// Makes the folder and any missing parents, each only for its owner (0700).
+bool MakePrivateFolder(const std::filesystem::path& folder);
 // Moves a file that cannot be used to "<name>.broken-<seconds>", never over another file.
 // Returns the new path, or an empty one when the file could not be moved.
 std::filesystem::path KeepAside(const std::filesystem::path& file);

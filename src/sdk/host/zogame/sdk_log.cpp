@@ -1,7 +1,11 @@
 #include "sdk/host/zogame/sdk_log.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "sdk/host/zogame/file_io.h"
 
@@ -70,8 +74,25 @@ void SdkLog::Append(const std::string& line) {
         old.replace_filename("sdk-log.1.txt");
         std::filesystem::rename(file_, old, ec);
     }
-    std::ofstream out(file_, std::ios::app | std::ios::binary);
-    out << line << '\n';
+    // Never through a link someone left in its place, and only for the player's eyes.
+    const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        std::fprintf(stderr, "zogame: cannot write the SDK log %s (%s): %s\n", file_.c_str(),
+                     errno == ELOOP ? "it is a symbolic link" : std::strerror(errno), line.c_str());
+        return;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != 0600) ::fchmod(fd, 0600);
+    const std::string text = line + '\n';
+    const char* p = text.data();
+    std::size_t left = text.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n <= 0) break;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    ::close(fd);
 }
 
 } // namespace zohost
