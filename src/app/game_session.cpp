@@ -56,8 +56,9 @@ std::filesystem::path DefaultAssetFolder() {
 std::filesystem::path SdkLibraryFolder() {
     const auto candidates = NativeLibrary::Candidates("zogame");
     std::error_code ec;
+    // The host loads from the folder it is given; one the game itself would refuse is not given.
     for (const auto& c : candidates)
-        if (std::filesystem::exists(c, ec)) return c.parent_path();
+        if (std::filesystem::exists(c, ec) && NativeLibrary::Untrusted(c).empty()) return c.parent_path();
     return candidates.empty() ? std::filesystem::path() : candidates.front().parent_path();
 }
 

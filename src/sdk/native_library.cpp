@@ -4,7 +4,9 @@
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "engine/log.h"
 #include "sdk/sdk_reset_hook.h"
@@ -59,9 +61,31 @@ std::vector<std::filesystem::path> NativeLibrary::Candidates(const std::string& 
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || !exe.is_absolute()) return {};
-    const std::filesystem::path dir = exe.parent_path();
-    return {dir / FileName(library),
-            (dir.parent_path() / "lib" / "tripleheap" / FileName(library)).lexically_normal()};
+    std::vector<std::filesystem::path> out{exe.parent_path() / FileName(library)};
+    // Where the build installs them; a folder relative to the executable could be anyone's.
+    const std::filesystem::path prefix(TRIPLEHEAP_INSTALL_PREFIX);
+    if (prefix.is_absolute())
+        out.push_back((prefix / "lib" / "tripleheap" / FileName(library)).lexically_normal());
+    return out;
+}
+
+std::string NativeLibrary::Untrusted(const std::filesystem::path& file) {
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(file, ec);
+    if (ec) return "cannot be resolved: " + ec.message();
+    // Whoever may change the file or its folder could run code in the game.
+    for (const std::filesystem::path& p : {real, real.parent_path()}) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) != 0) return p.string() + " cannot be examined";
+        const char* what = p == real ? "the file" : "its folder";
+        if (p == real && !S_ISREG(st.st_mode)) return "it is not a regular file";
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+            return std::string(what) + " " + p.string() + " is writable by group or others";
+        if (st.st_uid != 0 && st.st_uid != ::geteuid())
+            return std::string(what) + " " + p.string() + " is owned by user " + std::to_string(st.st_uid) +
+                   ", neither root nor this user";
+    }
+    return {};
 }
 
 void* NativeLibrary::Symbol(const std::string& library, const char* entryPoint) {
@@ -84,6 +108,10 @@ void* NativeLibrary::Symbol(const std::string& library, const char* entryPoint) 
                 std::error_code ec;
                 if (!std::filesystem::is_regular_file(path, ec)) {
                     looked += (looked.empty() ? "" : ", ") + path.string();
+                    continue;
+                }
+                if (const std::string why = Untrusted(path); !why.empty()) {
+                    looked += (looked.empty() ? "" : ", ") + path.string() + " (refused: " + why + ")";
                     continue;
                 }
                 lib.handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

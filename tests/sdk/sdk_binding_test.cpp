@@ -92,15 +92,51 @@ TEST_F(SdkBinding, ARelativeFolderLoadsNothing) {
     EXPECT_EQ(NativeLibrary::Symbol("zogame", "Zogame_SdkLoader_init"), nullptr);
 }
 
-TEST_F(SdkBinding, TheInstallationFolderIsTheExecutablesAndItsLibFolder) {
+TEST_F(SdkBinding, TheInstallationFolderIsTheExecutablesAndTheInstalledLibFolder) {
     NativeLibrary::SetFolder({});
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
     const std::vector<std::filesystem::path> expected = {
         exe.parent_path() / "libzogame.so",
-        (exe.parent_path().parent_path() / "lib" / "tripleheap" / "libzogame.so").lexically_normal()};
+        (std::filesystem::path(TRIPLEHEAP_INSTALL_PREFIX) / "lib" / "tripleheap" / "libzogame.so")
+            .lexically_normal()};
     EXPECT_EQ(NativeLibrary::Candidates("zogame"), expected);
     for (const auto& p : NativeLibrary::Candidates("zogame"))
         EXPECT_TRUE(p.is_absolute());
+}
+
+TEST_F(SdkBinding, ALibraryOthersCouldChangeIsRefusedWithItsName) {
+    using std::filesystem::perms;
+    struct Case {
+        const char* label;
+        bool folder; // the folder's modes, else the file's
+        perms added;
+        bool loads;
+    };
+    for (const Case& c : {Case{"private", false, perms::none, true},
+                          Case{"file writable by group", false, perms::group_write, false},
+                          Case{"file writable by others", false, perms::others_write, false},
+                          Case{"folder writable by group", true, perms::group_write, false},
+                          Case{"folder writable by others", true, perms::others_write, false}}) {
+        SCOPED_TRACE(c.label);
+        testing_support::TempDir folder;
+        const std::filesystem::path file = folder.path() / "libzogame.so";
+        std::filesystem::copy_file(FakeSdk::Folder() / "libzogame.so", file);
+        std::filesystem::permissions(folder.path(), perms::owner_all);
+        std::filesystem::permissions(file, perms::owner_read | perms::owner_write);
+        std::filesystem::permissions(c.folder ? folder.path() : file, c.added,
+                                     std::filesystem::perm_options::add);
+        NativeLibrary::SetFolder(folder.path());
+        engine::log().Clear();
+        EXPECT_EQ(NativeLibrary::Symbol("zogame", "Zogame_SdkLoader_init") != nullptr, c.loads);
+        const std::vector<std::string> warnings = sdk_test::LogLines(engine::LogType::Warning);
+        if (c.loads) {
+            EXPECT_TRUE(warnings.empty());
+            continue;
+        }
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find(file.string() + " (refused: "), std::string::npos) << warnings[0];
+        EXPECT_NE(warnings[0].find("writable by group or others"), std::string::npos) << warnings[0];
+    }
 }
 
 TEST_F(SdkBinding, TheGuardLogsTheErrorAsAnExceptionAndYieldsTheDefault) {
