@@ -6,7 +6,9 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/settings.h"
@@ -310,9 +312,31 @@ TEST_F(HostLibrary, AHandEditedRankingCounterStopsAtTheTop) {
     }
 }
 
-TEST_F(HostLibrary, CrashReportWritesOneFile) {
+TEST_F(HostLibrary, CrashReportWritesOneFileAndQuitProgramThenEndsTheProcess) {
     ASSERT_EQ(Configure(), 0);
-    report(4, "NullReferenceException", "Object reference not set", "at PanelMain.Update ()", 1);
+    struct Case {
+        std::int32_t quitProgram;
+        int status; // the child's exit status
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 70}}) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            report(4, "HostError", "in a child", "A.B ()", c.quitProgram);
+            ::_exit(0);
+        }
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status) << "quitProgram " << c.quitProgram;
+    }
+    std::filesystem::remove_all(data_.path() / "crash");
+    ASSERT_EQ(Configure(), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        report(4, "NullReferenceException", "Object reference not set", "at PanelMain.Update ()", 1);
+        ::_exit(0);
+    }
+    ::waitpid(child, nullptr, 0);
 
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(data_.path() / "crash"))

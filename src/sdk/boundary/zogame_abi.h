@@ -41,7 +41,9 @@ int32_t Zogame_GameRank_updateRankInfoNetSync(const char* mode_id, const char* r
 
 /* Crash reports; callable from any thread. printLog's priority is the game's LogPriority (0..6).
  * A fatal signal of the previous run is reported with type "SIG..." and a traceback starting
- * "fatal signal "; identical reports within a minute may be counted rather than kept apart. */
+ * "fatal signal "; identical reports within a minute may be counted rather than kept apart.
+ * A non-zero quitProgram ends the process once the report is written (the desktop library
+ * exits with status 70); the call does not return. */
 void Zogame_ZoCrash_printLog(int32_t priority, const char* text);
 void Zogame_ZoCrash_reportException2(int32_t category, const char* type, const char* msg,
                                      const char* traceback, int32_t quitProgram);

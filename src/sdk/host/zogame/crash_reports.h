@@ -18,6 +18,9 @@ struct CrashReport {
     bool quitProgram = false;
 };
 
+// The exit status of a process that a report with quitProgram ended.
+inline constexpr int kQuitAfterReportStatus = 70;
+
 // The game's exception reports, one JSON file each under crash/ in the data folder.
 // A burst of one error (a line logged every frame) would write and flush a file per line and
 // push every older report out: identical reports within a minute of the first are counted

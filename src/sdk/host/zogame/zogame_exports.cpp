@@ -1,5 +1,6 @@
 // The C entry points of libzogame. Each one catches everything: nothing may unwind into the
 // game through a C boundary.
+#include <cstdlib>
 #include <exception>
 
 #include "sdk/boundary/zogame_abi.h"
@@ -133,6 +134,13 @@ ZOHOST_EXPORT void Zogame_ZoCrash_reportException2(int32_t category, const char*
             lib.log.Warn(
                 "exception report " + report.type +
                 (written.file.empty() ? " not saved" : " saved as " + written.file.filename().string()));
+        // The game asked the SDK to end it after an uncaught report, as a phone's SDK ends the
+        // app: only once the report and the counts owed are on disk.
+        if (report.quitProgram) {
+            lib.crashes.Flush();
+            lib.log.Warn("the game asked to end after this report; ending it");
+            std::_Exit(zohost::kQuitAfterReportStatus);
+        }
     });
 }
 
