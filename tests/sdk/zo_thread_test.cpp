@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "engine/engine.h"
 #include "sdk/zo_thread.h"
@@ -88,4 +89,27 @@ TEST(ZoThread, ANewGameStartsWithAnEmptyQueueAndNoMainThread) {
     BareGame second;
     EXPECT_FALSE(ZoThread::MainThreadDispatcher::allowDispatch());
     EXPECT_FALSE(ZoThread::isMainThread());
+}
+
+// Work that a worker of an ended game hands over is dropped, from whichever thread it comes;
+// work for the running game still runs.
+TEST(ZoThread, APostForAnEndedGameIsDropped) {
+    std::uint64_t ended = 0;
+    {
+        BareGame first;
+        ZoThread::init();
+        ended = ZoThread::currentGame();
+    }
+    BareGame second;
+    ZoThread::init();
+    ZoThread::postToGame(ended, [] { FAIL() << "the ended game's task ran on the main thread"; });
+    std::thread worker(
+        [ended] { ZoThread::postToGame(ended, [] { FAIL() << "the ended game's task ran"; }); });
+    worker.join();
+    EXPECT_FALSE(ZoThread::MainThreadDispatcher::allowDispatch());
+    second.Step(2);
+
+    int ran = 0;
+    ZoThread::postToGame(ZoThread::currentGame(), [&] { ++ran; });
+    EXPECT_EQ(ran, 1);
 }
