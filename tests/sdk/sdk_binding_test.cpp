@@ -64,6 +64,19 @@ TEST_F(SdkBinding, AMissingLibraryIsLoggedOnceWithWhereItWasLookedFor) {
     EXPECT_FALSE(ZoCrash::isInitialized()); // init stopped at its first SDK call
 }
 
+// A cached entry point belongs to the library it came from: once the libraries change, the
+// next call looks again rather than jumping into the old one.
+TEST_F(SdkBinding, ACachedEntryPointIsLookedUpAgainWhenTheLibrariesChange) {
+    NativeLibrary::SetFolder(FakeSdk::Folder());
+    BareGame game;
+    FakeSdk::SetProjectId("first");
+    EXPECT_EQ(ZoGames::getPrjectId(), "first");
+    testing_support::TempDir empty;
+    NativeLibrary::SetFolder(empty.path());
+    EXPECT_EQ(ErrorOf([] { ZoGames::getPrjectId(); }),
+              "Unable to find method for p/invoke: 'Zogame_Games_getPrjectId'");
+}
+
 TEST_F(SdkBinding, ALibraryThatAppearsLaterIsFoundOnTheNextCall) {
     testing_support::TempDir folder;
     NativeLibrary::SetFolder(folder.path());
