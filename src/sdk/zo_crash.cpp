@@ -1,9 +1,11 @@
 #include "sdk/zo_crash.h"
 
 #define PCRE2_CODE_UNIT_WIDTH 8
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <pcre2.h>
+#include <string_view>
 #include <typeinfo>
 
 #include "engine/engine.h"
@@ -334,11 +336,29 @@ std::string ZoCrash::cleanStackTrace(const std::string& stackTrace) {
     return out;
 }
 
+std::string ZoCrash::WithoutReporterFrames(const std::string& stack) {
+    // The log and the capture hand a line down through these before the stack is taken; the
+    // report is about where the line was written.
+    static constexpr std::string_view kReporter[] = {"ZoCrash::", "engine::Log::", "std::function<",
+                                                     "std::_Function_handler<", "void std::__invoke"};
+    std::size_t at = 0;
+    while (at < stack.size()) {
+        const std::string_view line(stack.data() + at, stack.size() - at);
+        if (std::none_of(std::begin(kReporter), std::end(kReporter),
+                         [&](std::string_view r) { return line.substr(0, r.size()) == r; }))
+            break;
+        const std::size_t end = stack.find('\n', at);
+        at = end == std::string::npos ? stack.size() : end + 1;
+    }
+    // A stack made only of the reporter's frames says more than none.
+    return at < stack.size() ? stack.substr(at) : stack;
+}
+
 void ZoCrash::reportException(bool uncaught, const std::string& name, const std::string& reason,
                               const std::string& stackTrace) {
     if (name.empty()) return;
     ReportScope scope;
-    std::string stack = stackTrace.empty() ? CurrentStackTrace(1) : stackTrace;
+    std::string stack = stackTrace.empty() ? WithoutReporterFrames(CurrentStackTrace(1)) : stackTrace;
     if (stack.empty()) {
         stack = "Empty";
     } else {

@@ -64,6 +64,8 @@ public:
 
     // The stack trace as reports carry it; exposed for its tests.
     static std::string cleanStackTrace(const std::string& stackTrace);
+    // A stack taken here, with the log's and the capture's own frames taken off its top.
+    static std::string WithoutReporterFrames(const std::string& stack);
 
     static bool isInitialized() { return isInitialized_.load(); }
     // Asks the SDK to end the app after an uncaught report; off unless a build turns it on.

@@ -121,12 +121,33 @@ INSTANTIATE_TEST_SUITE_P(
                 false, "", "", ""}),
     [](const ::testing::TestParamInfo<LogCase>& i) { return sdk_test::TestName(i.param.label); });
 
-TEST_F(ZoCrashTest, AnEmptyStackIsReplacedByTheCurrentOne) {
+// Not inlined and not local, so that its frame is there and named (the test program exports
+// its symbols).
+[[gnu::noinline]] void LogWithoutAStack() {
     engine::log().Error("no stack given");
+}
+
+// The stack taken for a line without one names functions and begins where the line was
+// written, not in the log or the capture.
+TEST_F(ZoCrashTest, AnEmptyStackIsReplacedByTheCurrentOne) {
+    LogWithoutAStack();
     const auto reports = Reports();
     ASSERT_EQ(reports.size(), 1u);
-    EXPECT_FALSE(reports[0].args[3].empty());
-    EXPECT_EQ(reports[0].args[3].back(), '\n') << "cleaned line by line";
+    const std::string& stack = reports[0].args[3];
+    ASSERT_FALSE(stack.empty());
+    EXPECT_EQ(stack.back(), '\n') << "cleaned line by line";
+    EXPECT_EQ(stack.rfind("LogWithoutAStack()", 0), 0u) << stack;
+}
+
+TEST(ZoCrash, TheReportersFramesComeOffTheTopOfAStack) {
+    EXPECT_EQ(ZoCrash::WithoutReporterFrames("ZoCrash::handleException() [a+0x1]\n"
+                                             "engine::Log::Write() [a+0x2]\n"
+                                             "Game::Save() [a+0x3]\n"
+                                             "ZoCrash::later() [a+0x4]\n"),
+              "Game::Save() [a+0x3]\nZoCrash::later() [a+0x4]\n");
+    const std::string only = "ZoCrash::handleException() [a+0x1]\n";
+    EXPECT_EQ(ZoCrash::WithoutReporterFrames(only), only);
+    EXPECT_EQ(ZoCrash::WithoutReporterFrames(""), "");
 }
 
 namespace {
