@@ -11,13 +11,26 @@
 
 namespace engine {
 
-bool ReadFile(const std::filesystem::path& file, std::string& text) {
+bool ReadFile(const std::filesystem::path& file, std::string& text, std::string* error,
+              std::uintmax_t limit) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = file.string() + ": " + why;
+        return false;
+    };
     std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return !in.bad();
+    if (!in) return fail(std::strerror(errno));
+    // Read one byte past the limit, so a file that grows while it is read is caught too.
+    std::string got;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        got.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (got.size() > limit)
+            return fail("larger than " + std::to_string(limit) +
+                        " bytes, more than this game ever writes or reads");
+    }
+    if (in.bad()) return fail("cannot be read");
+    text = std::move(got);
+    return true;
 }
 
 bool WriteFileAtomic(const std::filesystem::path& file, const std::string& text, std::string* error) {

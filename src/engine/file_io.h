@@ -1,11 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
 namespace engine {
 
-bool ReadFile(const std::filesystem::path& file, std::string& text);
+// Sizes past which a file is refused rather than read: the player's saved state is a few
+// kilobytes, a resource (a map of 100,000 items included) a few megabytes.
+inline constexpr std::uintmax_t kMaxSavedFileBytes = 4u << 20;
+inline constexpr std::uintmax_t kMaxResourceFileBytes = 64u << 20;
+
+// Reads a whole file of at most `limit` bytes; false, with the reason in `error`, otherwise.
+bool ReadFile(const std::filesystem::path& file, std::string& text, std::string* error = nullptr,
+              std::uintmax_t limit = kMaxResourceFileBytes);
 
 // Writes `text` to `file` through a temporary file in the same folder: flush, fsync, then
 // rename, so a crash leaves either the old content or the new, never half of it.

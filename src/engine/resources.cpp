@@ -144,8 +144,11 @@ std::shared_ptr<Resource> Resources::LoadFresh(const std::string& path) {
         return std::filesystem::is_regular_file(f, ec) ? f : std::filesystem::path{};
     };
     if (auto f = with(".json"); !f.empty()) {
-        std::string text;
-        if (!ReadFile(f, text)) return nullptr;
+        std::string text, why;
+        if (!ReadFile(f, text, &why)) {
+            log().Error("resource " + path + ": " + why);
+            return nullptr;
+        }
         nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
         if (j.is_discarded()) {
             log().Error("resource " + path + ": not valid JSON");

@@ -20,10 +20,12 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
     values_.clear();
     others_.clear();
     dirty_ = false;
-    std::string text;
-    if (!std::filesystem::exists(file) || !ReadFile(file, text)) return true;
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    std::string text, unread;
+    if (!std::filesystem::exists(file)) return true;
+    const bool read = ReadFile(file, text, &unread, kMaxSavedFileBytes);
+    nlohmann::json j = read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
     if (!j.is_object()) {
+        const std::string what = read ? "is not valid JSON" : "cannot be used (" + unread + ")";
         // Keep the unreadable file for the player; start from an empty store.
         std::string why;
         std::filesystem::path aside = KeepFileAside(file, Aside::Move, &why);
@@ -31,10 +33,10 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
             // Saving would overwrite the only copy: keep this run's changes in memory only.
             file_.clear();
             if (error)
-                *error = "settings file " + file.string() + " is not valid JSON and " + why +
+                *error = "settings file " + file.string() + " " + what + " and " + why +
                          "; changes of this run will not be saved";
         } else if (error) {
-            *error = "settings file " + file.string() + " is not valid JSON; kept as " + aside.string();
+            *error = "settings file " + file.string() + " " + what + "; kept as " + aside.string();
         }
         return false;
     }

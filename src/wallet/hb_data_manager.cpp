@@ -44,8 +44,10 @@ void HB_DataManager::Init() {
         return;
     }
     std::string text;
-    std::string why = "it cannot be read";
-    if (engine::ReadFile(defaultJsonPath, text)) {
+    std::string why;
+    if (!engine::ReadFile(defaultJsonPath, text, &why, engine::kMaxSavedFileBytes)) {
+        why = "it cannot be used (" + why + ")";
+    } else {
         const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
         if (j.is_discarded())
             why = "it is not valid JSON";

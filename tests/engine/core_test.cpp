@@ -8,6 +8,7 @@
 #include "engine/behaviour.h"
 #include "engine/data_folder.h"
 #include "engine/engine.h"
+#include "engine/file_io.h"
 #include "engine/json_util.h"
 #include "support/temp_dir.h"
 
@@ -373,19 +374,48 @@ TEST_F(CoreTest, AFailingSaveIsLoggedOnceAMinuteAndRemembered) {
     EXPECT_EQ(saved.GetInt("MyMoney"), 60 * 130 - 1);
 }
 
+// A settings file that cannot be used, broken or far larger than any the game writes, is
+// kept aside for the player and never overwritten.
 TEST_F(CoreTest, BrokenSettingsFileIsKeptAside) {
+    const std::string oversized =
+        "{\"MyMoney\": 3, \"pad\": \"" + std::string(kMaxSavedFileBytes, 'x') + "\"}";
+    for (const std::string& text : {std::string("{ \"MyMoney\": 3,"), oversized}) {
+        testing_support::TempDir dir;
+        const auto file = dir.path() / "settings.json";
+        std::ofstream(file) << text;
+        Settings s;
+        std::string error;
+        EXPECT_FALSE(s.Load(file, &error));
+        EXPECT_NE(error.find("kept as"), std::string::npos) << error;
+        EXPECT_EQ(s.GetInt("MyMoney"), 0);
+        int kept = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+            if (e.path().filename().string().starts_with("settings.json.broken-")) ++kept;
+        EXPECT_EQ(kept, 1);
+    }
+}
+
+// Whole files up to the limit; past it, or missing, a reason that names the file.
+TEST(FileRead, ReadsUpToItsLimitAndNamesWhatItRefuses) {
     testing_support::TempDir dir;
-    const auto file = dir.path() / "settings.json";
-    std::ofstream(file) << "{ \"MyMoney\": 3,";
-    Settings s;
-    std::string error;
-    EXPECT_FALSE(s.Load(file, &error));
-    EXPECT_NE(error.find("kept as"), std::string::npos);
-    EXPECT_EQ(s.GetInt("MyMoney"), 0);
-    int kept = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        if (e.path().filename().string().starts_with("settings.json.broken-")) ++kept;
-    EXPECT_EQ(kept, 1);
+    const auto file = dir.path() / "data.json";
+    std::ofstream(file) << std::string(1000, 'a');
+    struct Case {
+        std::filesystem::path file;
+        std::uintmax_t limit;
+        bool read;
+        const char* why;
+    };
+    for (const Case& c : {Case{file, 1000, true, ""}, Case{file, 999, false, "larger than 999 bytes"},
+                          Case{dir.path() / "none.json", 1000, false, "No such file"}}) {
+        std::string text, error;
+        EXPECT_EQ(ReadFile(c.file, text, &error, c.limit), c.read) << c.limit;
+        EXPECT_EQ(text.size(), c.read ? 1000u : 0u);
+        if (!c.read) {
+            EXPECT_EQ(error.rfind(c.file.string() + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        }
+    }
 }
 
 TEST_F(CoreTest, KeyEdgesLastOneFrame) {

@@ -39,12 +39,19 @@ std::string Format(const char* pattern, const WallClock& w) {
 } // namespace
 
 bool ReadText(const std::filesystem::path& file, std::string& text) {
+    // The library's files are a few kilobytes; anything far larger is not one of them.
+    constexpr std::size_t kLimit = 4u << 20;
     std::ifstream in(file, std::ios::binary);
     if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
-    return !in.bad();
+    std::string got;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        got.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (got.size() > kLimit) return false;
+    }
+    if (in.bad()) return false;
+    text = std::move(got);
+    return true;
 }
 
 bool WriteAtomic(const std::filesystem::path& file, const std::string& text) {

@@ -69,7 +69,7 @@ SettingsLoad LoadSettings(const std::filesystem::path& folder) {
     std::string text;
     if (exists && !ReadText(file, text)) {
         // Present but unreadable (permissions): leave it alone, it may be fixed by hand.
-        out.notes.push_back(file.string() + " cannot be read; using the defaults");
+        out.notes.push_back(file.string() + " cannot be read or is far too large; using the defaults");
         return out;
     }
     if (exists) {
