@@ -16,6 +16,7 @@
 #include "app/game_session.h"
 #include "app/options.h"
 #include "engine/engine.h"
+#include "engine/file_io.h"
 #include "puzzle/common_handle.h"
 #include "puzzle/level_model.h"
 
@@ -83,12 +84,12 @@ DealResult AnalyzeDeal(const HeapSource& source, std::uint64_t seed, std::uint64
 namespace {
 
 bool ReadJsonFile(const std::filesystem::path& file, nlohmann::json& out, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "analyze: cannot read the map file " + file.string();
+    std::string text, why;
+    if (!engine::ReadFile(file, text, &why)) {
+        error = "analyze: cannot read the map file " + why;
         return false;
     }
-    out = nlohmann::json::parse(in, nullptr, false);
+    out = nlohmann::json::parse(text, nullptr, false);
     if (out.is_discarded() || !out.is_object()) {
         error = "analyze: the map file " + file.string() + " is not a JSON object";
         return false;
