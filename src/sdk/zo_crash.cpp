@@ -341,17 +341,19 @@ std::string ZoCrash::WithoutReporterFrames(const std::string& stack) {
     // report is about where the line was written.
     static constexpr std::string_view kReporter[] = {"ZoCrash::", "engine::Log::", "std::function<",
                                                      "std::_Function_handler<", "void std::__invoke"};
-    std::size_t at = 0;
+    // Unnamed frames (local helpers, lambdas) among them go too.
+    std::size_t at = 0, cut = 0;
     while (at < stack.size()) {
         const std::string_view line(stack.data() + at, stack.size() - at);
-        if (std::none_of(std::begin(kReporter), std::end(kReporter),
-                         [&](std::string_view r) { return line.substr(0, r.size()) == r; }))
-            break;
+        const bool reporter = std::any_of(std::begin(kReporter), std::end(kReporter),
+                                          [&](std::string_view r) { return line.substr(0, r.size()) == r; });
+        if (!reporter && line.substr(0, 3) != "?? ") break;
         const std::size_t end = stack.find('\n', at);
         at = end == std::string::npos ? stack.size() : end + 1;
+        if (reporter) cut = at;
     }
     // A stack made only of the reporter's frames says more than none.
-    return at < stack.size() ? stack.substr(at) : stack;
+    return cut < stack.size() ? stack.substr(cut) : stack;
 }
 
 void ZoCrash::reportException(bool uncaught, const std::string& name, const std::string& reason,

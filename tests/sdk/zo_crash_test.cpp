@@ -141,10 +141,14 @@ TEST_F(ZoCrashTest, AnEmptyStackIsReplacedByTheCurrentOne) {
 
 TEST(ZoCrash, TheReportersFramesComeOffTheTopOfAStack) {
     EXPECT_EQ(ZoCrash::WithoutReporterFrames("ZoCrash::handleException() [a+0x1]\n"
+                                             "?? [a+0x9]\n"
                                              "engine::Log::Write() [a+0x2]\n"
                                              "Game::Save() [a+0x3]\n"
                                              "ZoCrash::later() [a+0x4]\n"),
               "Game::Save() [a+0x3]\nZoCrash::later() [a+0x4]\n");
+    // An unnamed frame of the game's own stays.
+    EXPECT_EQ(ZoCrash::WithoutReporterFrames("engine::Log::Write() [a+0x2]\n?? [a+0x5]\nmain [a+0x6]\n"),
+              "?? [a+0x5]\nmain [a+0x6]\n");
     const std::string only = "ZoCrash::handleException() [a+0x1]\n";
     EXPECT_EQ(ZoCrash::WithoutReporterFrames(only), only);
     EXPECT_EQ(ZoCrash::WithoutReporterFrames(""), "");
