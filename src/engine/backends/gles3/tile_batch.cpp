@@ -494,16 +494,21 @@ void TileBatch::UseProgram(const GlProgram& program, GLuint vao, const Lighting&
     glBindSampler(0, sampler);
 }
 
-void TileBatch::DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats) {
-    if (runs.empty()) return;
-    UseProgram(tileProgram_, tileVao_, l, sampler);
+void TileBatch::DrawInstanced(const std::vector<Run>& runs, const GlProgram& program, GLuint vao,
+                              GLsizei indices, const Lighting& l, GLuint sampler, DrawStats& stats) {
+    UseProgram(program, vao, l, sampler);
     for (const Run& r : runs) {
         glBindTexture(GL_TEXTURE_2D, r.texture);
         PointAt(r);
-        glDrawElementsInstanced(GL_TRIANGLES, meshIndices_, GL_UNSIGNED_SHORT, nullptr, r.count);
+        glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr, r.count);
         ++stats.drawCalls;
     }
     glBindVertexArray(0);
+}
+
+void TileBatch::DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats) {
+    if (runs.empty()) return;
+    DrawInstanced(runs, tileProgram_, tileVao_, meshIndices_, l, sampler, stats);
 }
 
 void TileBatch::DrawEdges(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats) {
@@ -514,14 +519,7 @@ void TileBatch::DrawEdges(const std::vector<Run>& runs, const Lighting& l, GLuin
     const GLboolean cull = glIsEnabled(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    UseProgram(finProgram_, finVao_, l, sampler);
-    for (const Run& r : runs) {
-        glBindTexture(GL_TEXTURE_2D, r.texture);
-        PointAt(r);
-        glDrawElementsInstanced(GL_TRIANGLES, finIndices_, GL_UNSIGNED_SHORT, nullptr, r.count);
-        ++stats.drawCalls;
-    }
-    glBindVertexArray(0);
+    DrawInstanced(runs, finProgram_, finVao_, finIndices_, l, sampler, stats);
     glDepthMask(depthMask);
     if (cull) glEnable(GL_CULL_FACE);
 }

@@ -57,6 +57,9 @@ private:
         GLsizei first;
         GLsizei count;
     };
+    // Each run as one instanced draw of the mesh behind `vao`.
+    void DrawInstanced(const std::vector<Run>& runs, const GlProgram& program, GLuint vao, GLsizei indices,
+                       const Lighting& l, GLuint sampler, DrawStats& stats);
     void DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats);
     void DrawEdges(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats);
     void UseProgram(const GlProgram& program, GLuint vao, const Lighting& l, GLuint sampler);

@@ -107,14 +107,13 @@ void CrashReports::Prune() {
         (name.ends_with(kSignalSuffix) ? signals : ordinary).push_back(entry.path());
     }
     if (ordinary.size() + signals.size() <= kKeep) return;
+    // Oldest first, ordinary reports before any fatal signal's: a signal's goes only to make
+    // room for another's.
     std::sort(ordinary.begin(), ordinary.end());
     std::sort(signals.begin(), signals.end());
-    std::size_t excess = ordinary.size() + signals.size() - kKeep;
-    // Ordinary reports go first; a fatal signal's only to make room for another's.
-    for (std::size_t i = 0; i < ordinary.size() && excess > 0; ++i, --excess)
+    ordinary.insert(ordinary.end(), signals.begin(), signals.end());
+    for (std::size_t i = 0; i + kKeep < ordinary.size(); ++i)
         std::filesystem::remove(ordinary[i], ec);
-    for (std::size_t i = 0; i < signals.size() && excess > 0; ++i, --excess)
-        std::filesystem::remove(signals[i], ec);
 }
 
 } // namespace zohost

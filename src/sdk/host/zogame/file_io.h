@@ -10,6 +10,8 @@
 namespace zohost {
 
 bool ReadText(const std::filesystem::path& file, std::string& text);
+// Writes all of `text` to an open file; false when the system stops taking it.
+bool WriteAll(int fd, const std::string& text);
 // Writes through a temporary file in the same folder (flush, then rename), so a crash leaves
 // the old content or the new one, never half of it.
 bool WriteAtomic(const std::filesystem::path& file, const std::string& text);

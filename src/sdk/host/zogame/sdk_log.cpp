@@ -83,15 +83,7 @@ void SdkLog::Append(const std::string& line) {
     }
     struct stat st {};
     if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != 0600) ::fchmod(fd, 0600);
-    const std::string text = line + '\n';
-    const char* p = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n <= 0) break;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    WriteAll(fd, line + '\n');
     ::close(fd);
 }
 
