@@ -16,6 +16,8 @@ public:
     virtual int Play(const std::shared_ptr<AudioClip>& clip, bool loop, float pitch, float volume) = 0;
     virtual void Stop(int voice) = 0;
     virtual void SetVolume(int voice, float volume) = 0;
+    // Holds every voice where it is, or lets them go on.
+    virtual void SetPaused(bool) {}
 };
 
 // The silent device of the headless back end and of machines without sound.

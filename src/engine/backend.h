@@ -26,6 +26,12 @@ public:
     // The sound output; never null.
     virtual AudioDevice& audio() = 0;
 
+    // Whether the game cannot be seen at all (a minimised or hidden window). The run loop
+    // pauses a hidden game: no frame runs, nothing draws, and its clocks stand still.
+    virtual bool hidden() const { return false; }
+    // Sleeps, using no CPU, until something happens that may show the game again or end it.
+    virtual void WaitWhileHidden() {}
+
     // For tools that look at the picture: keep the pixels of the next frame drawn, then write
     // them as a PNG. A back end that draws nothing keeps nothing and says so.
     virtual void KeepNextFrame() {}
@@ -35,9 +41,13 @@ public:
 // Asks the run loop to stop at the end of its frame; safe to call from a signal handler.
 void RequestStop();
 bool StopRequested();
+// A descriptor that turns readable once a stop is requested, for a back end whose waits a
+// signal does not end; -1 when none can be made. Open it before the waits begin.
+int StopNotices();
 
 // Runs frames until the game quits or `frames` frames have run (frames < 0: no limit);
-// then shuts the engine down. Returns the number of frames run.
+// then shuts the engine down. Returns the number of frames run. While the back end is
+// hidden the game pauses, its sound too, and then goes on where it was, with a frame's step.
 long long RunLoop(Engine& engine, Backend& backend, long long frames = -1);
 
 } // namespace engine

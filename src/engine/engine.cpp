@@ -1,8 +1,11 @@
 #include "engine/engine.h"
 
+#include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unistd.h>
 
 #include "engine/audio_device.h"
 #include "engine/backend.h"
@@ -190,21 +193,59 @@ bool Backend::SaveKeptFrame(const std::filesystem::path&, std::string* error) {
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
+// The write end of the stop notices' pipe, read by a signal handler: lock-free.
+std::atomic<int> g_stopNotice{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
 } // namespace
 
 void RequestStop() {
     g_stop = 1;
+    if (const int fd = g_stopNotice.load(); fd >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(fd, &byte, 1);
+    }
 }
 bool StopRequested() {
     return g_stop != 0;
 }
 
+int StopNotices() {
+    static const int readEnd = [] {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) return -1;
+        g_stopNotice.store(fds[1]);
+        // A stop asked for before the pipe was there still shows in it.
+        if (g_stop) RequestStop();
+        return fds[0];
+    }();
+    return readEnd;
+}
+
 long long RunLoop(Engine& engine, Backend& backend, long long frames) {
     engine.SetBackend(&backend);
     long long ran = 0;
+    bool paused = false;
     while (!engine.quitRequested() && !StopRequested() && (frames < 0 || ran < frames)) {
         if (!backend.PollEvents(engine.input())) break;
-        engine.Frame(backend.NextDelta());
+        if (backend.hidden()) {
+            if (!paused) {
+                paused = true;
+                engine.audio().SetPaused(true);
+                log().Info("the window is hidden: the game pauses");
+            }
+            backend.WaitWhileHidden();
+            continue;
+        }
+        double delta = backend.NextDelta();
+        if (paused) {
+            paused = false;
+            engine.audio().SetPaused(false);
+            log().Info("the window shows again: the game goes on");
+            // The time spent hidden is not the game's: it goes on by one frame.
+            const int rate = engine.time().targetFrameRate;
+            delta = 1.0 / (rate > 0 ? rate : 60);
+        }
+        engine.Frame(delta);
         ++ran;
         if (engine.quitRequested()) break;
         backend.WaitForNextFrame(engine.time().targetFrameRate);
