@@ -8,7 +8,7 @@ packages=(
   libglm-dev nlohmann-json3-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
-  libgles-dev libegl-dev libfontconfig-dev fonts-wqy-microhei
+  libgles-dev libegl-dev libx11-dev libfontconfig-dev fonts-wqy-microhei
 )
 if [[ "${1:-}" == "--test" ]]; then
   # The window back end is checked under a virtual X server with Mesa's software GL.

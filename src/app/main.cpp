@@ -48,6 +48,8 @@ int RunWindow(const Options& o, SessionConfig config) {
     window.screenshotFrame = frames;
     // Driven by commands, each stepped frame shows, and the screenshot command has a picture.
     window.drawEveryFrame = o.control || o.autoplay;
+    window.fullscreen = o.fullscreen;
+    window.geometryFile = config.dataDir / "window.json";
 
     std::string error;
     // Declared before the session, so it outlives the engine that plays sound through it.

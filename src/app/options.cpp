@@ -52,6 +52,7 @@ std::string UsageText() {
            "                      found through fontconfig)\n"
            "  --screenshot FILE   window: run --frames frames (default 30), save the last one as a\n"
            "                      PNG file and exit\n"
+           "  --fullscreen        window: open on the whole display (F11 switches either way)\n"
            "  --dev               enable the developer keys (Q resets progress, W forges a new day,\n"
            "                      E clears the bar)\n"
            "  --verbose           echo every log line to stderr\n"
@@ -142,6 +143,8 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         } else if (arg == "--font") {
             if (!value(v)) return std::nullopt;
             o.font = v;
+        } else if (arg == "--fullscreen") {
+            o.fullscreen = true;
         } else if (arg == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
@@ -169,6 +172,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window, not --headless";
+        return std::nullopt;
+    }
+    if (o.fullscreen && o.headless) {
+        error = "--fullscreen needs the window, not --headless";
         return std::nullopt;
     }
     return o;

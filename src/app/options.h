@@ -21,6 +21,7 @@ struct Options {
     std::filesystem::path assetDir;
     std::filesystem::path font;         // window: the font texts are drawn with
     std::filesystem::path screenshot;   // window: save the last frame here and exit
+    bool fullscreen = false;            // window: open on the whole display
     int viewMap = 0;                    // show this map's heap instead of the game (0: play)
     std::optional<std::string> channel; // the device SDK's channel name for this run
     std::optional<std::string> ads;     // "success" or "none": how the desktop SDK answers adverts

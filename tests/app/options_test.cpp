@@ -35,7 +35,9 @@ TEST(Options, ReadsTheFlags) {
     EXPECT_EQ(o->ads, "none");
     EXPECT_EQ(o->viewMap, 2);
     EXPECT_FALSE(o->autoplay);
+    EXPECT_FALSE(o->fullscreen);
     EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seed", "3"}, error)->autoplay) << error;
+    EXPECT_TRUE(Parse({"--fullscreen"}, error)->fullscreen) << error;
 }
 
 TEST(Options, BadFlagsAreRefusedWithAReason) {
@@ -55,6 +57,7 @@ TEST(Options, BadFlagsAreRefusedWithAReason) {
         {"--view-map", "0"},
         {"--control", "--screenshot", "a.png"},
         {"--headless", "--screenshot", "a.png"},
+        {"--headless", "--fullscreen"},
         {"--autoplay", "--control"},
         {"--autoplay", "--view-map", "1"},
     };

@@ -3,11 +3,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <poll.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "engine/audio_device.h"
+#include "engine/backend.h"
+#include "engine/backends/sdl/desktop_fullscreen.h"
 #include "engine/backends/sdl/sdl_mixer_audio_device.h"
 #include "engine/engine.h"
 
@@ -41,6 +47,17 @@ Viewport FitViewport(int width, int height) {
     v.x = (width - v.width) / 2;
     v.y = (height - v.height) / 2;
     return v;
+}
+
+// Each display's usable area (without panels and docks), in the desktop's pixels.
+std::vector<DisplayArea> UsableAreas() {
+    std::vector<DisplayArea> areas;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) continue;
+        areas.push_back({r.x, r.y, r.w, r.h});
+    }
+    return areas;
 }
 
 } // namespace
@@ -77,12 +94,29 @@ bool SdlBackend::OpenWindow(std::string* error) {
         w = usable.w * kDisplayShare;
         h = w / kReferenceAspect;
     }
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h)),
-                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    WindowGeometry want{std::max(1, static_cast<int>(w)), std::max(1, static_cast<int>(h))};
+    if (!options_.geometryFile.empty()) {
+        RememberedWindow r = LoadWindowGeometry(options_.geometryFile);
+        if (!r.problem.empty()) log().Warning(r.problem);
+        mayWriteGeometry_ = r.mayWrite;
+        remembered_ = r.geometry;
+        if (r.geometry) want = FitToDisplays(*r.geometry, UsableAreas());
+    }
+    // Hidden until it is on the whole display, when it is to be.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                         (options_.fullscreen ? SDL_WINDOW_HIDDEN : 0);
+    window_ =
+        SDL_CreateWindow(options_.title.c_str(), want.positioned ? want.x : SDL_WINDOWPOS_CENTERED,
+                         want.positioned ? want.y : SDL_WINDOWPOS_CENTERED, want.width, want.height, flags);
     if (!window_) {
         if (error) *error = SDL_GetError();
         return false;
+    }
+    windowed_ = want;
+    NoteWindowed();
+    if (options_.fullscreen) {
+        SetFullscreen(true);
+        SDL_ShowWindow(window_);
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
@@ -121,6 +155,9 @@ bool SdlBackend::Init(std::string* error) {
     }
     SDL_GL_MakeCurrent(window_, context_);
     log().Info("window through SDL's " + driver + " driver");
+    hidden_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+    if (const int stopFd = StopNotices(); stopFd >= 0 && ::pipe2(stopWatchEnd_, O_CLOEXEC) == 0)
+        stopWatch_ = std::thread([this, stopFd] { WatchStops(stopFd); });
     SDL_GL_SetSwapInterval(swapInterval_); // in step with the display where it can; the pacing does the rest
     SDL_SetWindowMinimumSize(window_, 180, 375);
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0)
@@ -147,6 +184,14 @@ bool SdlBackend::Init(std::string* error) {
 }
 
 SdlBackend::~SdlBackend() {
+    if (stopWatch_.joinable()) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t n = ::write(stopWatchEnd_[1], &byte, 1);
+        stopWatch_.join();
+    }
+    for (int fd : stopWatchEnd_)
+        if (fd >= 0) ::close(fd);
+    if (window_) SaveGeometry();
     if (renderer_)
         log().Info("frames drawn " + std::to_string(framesDrawn_) + ", kept unchanged " +
                    std::to_string(framesKept_) + "; draw calls in the last drawn frame " +
@@ -193,15 +238,28 @@ bool SdlBackend::PollEvents(Input& input) {
             case SDL_WINDOWEVENT_RESIZED:
             case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                 UpdateGeometry();
+                NoteWindowed();
+                break;
+            case SDL_WINDOWEVENT_MOVED:
+                NoteWindowed();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+                hidden_ = true;
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
             case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                hidden_ = false;
                 redraw_ = true;
                 break;
             default:
                 break;
             }
+        } else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_F11) {
+            // The window's key, not the game's.
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) SetFullscreen(!fullscreen());
         } else {
             input_.Translate(e, input);
         }
@@ -209,6 +267,76 @@ bool SdlBackend::PollEvents(Input& input) {
     // Every frame as well: a size can change without an event reaching us first.
     ApplyScreen();
     return !quit_;
+}
+
+void SdlBackend::WaitWhileHidden() {
+    // Until an event; a stop request comes as one too (WatchStops). It stays queued. A wait
+    // that fails must not turn into a spin.
+    if (SDL_WaitEvent(nullptr) == 0) SDL_Delay(kStillWaitMs);
+    nextFrame_ = {};
+}
+
+void SdlBackend::WatchStops(int stopFd) {
+    pollfd fds[2] = {{stopFd, POLLIN, 0}, {stopWatchEnd_[0], POLLIN, 0}};
+    while (::poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+    if ((fds[0].revents & POLLIN) != 0) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+}
+
+bool SdlBackend::fullscreen() const {
+    return filling_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void SdlBackend::SetFullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (on) NoteWindowed();
+    if (on && !DesktopFillsDisplay(window_)) {
+        // Nothing would answer SDL's request: the window covers the display itself.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+            log().Warning(std::string("the window cannot fill the display: ") + SDL_GetError());
+            return;
+        }
+        filling_ = true;
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+        SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    } else if (!on && filling_) {
+        filling_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+        SDL_SetWindowPosition(window_, windowed_.positioned ? windowed_.x : SDL_WINDOWPOS_CENTERED,
+                              windowed_.positioned ? windowed_.y : SDL_WINDOWPOS_CENTERED);
+    } else if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        log().Warning(std::string("the window cannot ") +
+                      (on ? "fill the display: " : "leave the full display: ") + SDL_GetError());
+    }
+    UpdateGeometry();
+}
+
+void SdlBackend::NoteWindowed() {
+    constexpr Uint32 kNotOrdinary =
+        SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_HIDDEN;
+    if (filling_ || (SDL_GetWindowFlags(window_) & kNotOrdinary) != 0) return;
+    WindowGeometry g;
+    SDL_GetWindowSize(window_, &g.width, &g.height);
+    SDL_GetWindowPosition(window_, &g.x, &g.y);
+    g.positioned = true;
+    if (g.width > 0 && g.height > 0) windowed_ = g;
+}
+
+void SdlBackend::SaveGeometry() {
+    NoteWindowed();
+    if (options_.geometryFile.empty() || !mayWriteGeometry_ || windowed_ == remembered_) return;
+    std::string error;
+    if (SaveWindowGeometry(options_.geometryFile, windowed_, &error))
+        remembered_ = windowed_;
+    else
+        log().Warning("the window's size and place are not remembered: " + error);
 }
 
 double SdlBackend::NextDelta() {

@@ -4,12 +4,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/backend.h"
 #include "engine/backends/renderer.h"
 #include "engine/backends/sdl/sdl_input.h"
+#include "engine/window_geometry.h"
 
 struct SDL_Window;
 
@@ -26,11 +29,16 @@ struct SdlOptions {
     long long screenshotFrame = 30;
     // Draws a frame even when nothing changed, so a tool stepping the game sees each one.
     bool drawEveryFrame = false;
+    // Opens on the whole display (F11 switches either way); the game keeps its shape.
+    bool fullscreen = false;
+    // Where the window's size and position are remembered between runs; empty: nowhere.
+    std::filesystem::path geometryFile;
 };
 
 // The desktop platform: a portrait window that keeps the game's reference aspect with
 // letterbox bars, mouse, touch and keys, frame pacing by sleeping, and sound through
 // SDL_mixer (silent when the machine has no sound device). Drawing is the renderer's.
+// A minimised or hidden window reads as hidden(); it opens where the player last left it.
 class SdlBackend : public Backend {
 public:
     // Null, with the reason in `error`, when there is no display or no usable GL ES context.
@@ -47,6 +55,8 @@ public:
     AudioDevice& audio() override { return *audio_; }
     void KeepNextFrame() override { keepNext_ = true; }
     bool SaveKeptFrame(const std::filesystem::path& file, std::string* error) override;
+    bool hidden() const override { return hidden_; }
+    void WaitWhileHidden() override;
 
     // The part of the window the game shows in, in drawable pixels.
     const Viewport& viewport() const { return target_.viewport; }
@@ -56,6 +66,7 @@ public:
     const std::string& screenshotError() const { return screenshotError_; }
     long long framesDrawn() const { return framesDrawn_; }
     long long framesKept() const { return framesKept_; }
+    bool fullscreen() const;
 
 private:
     explicit SdlBackend(SdlOptions options) : options_(std::move(options)) {}
@@ -66,6 +77,12 @@ private:
     void ApplyScreen() const;
     // Reads the frame just drawn back into `kept_`.
     void KeepFrame();
+    void SetFullscreen(bool on);
+    // Notes the window's size and place while it is an ordinary window, to remember them.
+    void NoteWindowed();
+    void SaveGeometry();
+    // Turns a stop request (a signal) into an event, which ends a wait for events.
+    void WatchStops(int stopFd);
 
     SdlOptions options_;
     SDL_Window* window_ = nullptr;
@@ -89,6 +106,13 @@ private:
     int keptWidth_ = 0;
     int keptHeight_ = 0;
     std::string keptError_;
+    bool hidden_ = false;
+    bool filling_ = false; // on the whole display by itself, where the desktop would not do it
+    WindowGeometry windowed_;
+    std::optional<WindowGeometry> remembered_; // as the file had it
+    bool mayWriteGeometry_ = true;
+    std::thread stopWatch_;
+    int stopWatchEnd_[2] = {-1, -1}; // a pipe that ends the watch
     std::chrono::steady_clock::time_point lastFrame_{};
     std::chrono::steady_clock::time_point nextFrame_{};
 };

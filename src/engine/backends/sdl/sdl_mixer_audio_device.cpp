@@ -86,4 +86,11 @@ void SdlMixerAudioDevice::SetVolume(int voice, float volume) {
     if (channel >= 0) Mix_Volume(channel, MixerVolume(volume));
 }
 
+void SdlMixerAudioDevice::SetPaused(bool paused) {
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
 } // namespace engine::sdl

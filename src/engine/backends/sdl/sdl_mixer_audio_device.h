@@ -25,6 +25,7 @@ public:
     int Play(const std::shared_ptr<AudioClip>& clip, bool loop, float pitch, float volume) override;
     void Stop(int voice) override;
     void SetVolume(int voice, float volume) override;
+    void SetPaused(bool paused) override;
 
 private:
     SdlMixerAudioDevice() = default;
