@@ -11,8 +11,9 @@ packages=(
   libgles-dev libegl-dev libx11-dev libfontconfig-dev fonts-wqy-microhei
 )
 if [[ "${1:-}" == "--test" ]]; then
-  # The window back end is checked under a virtual X server with Mesa's software GL.
-  packages+=(clang-format xvfb xauth libgl1-mesa-dri)
+  # The window back end is checked under a virtual X server with Mesa's software GL; xdotool
+  # minimises the window there, which takes a window manager (twm).
+  packages+=(clang-format xvfb xauth libgl1-mesa-dri xdotool twm)
 fi
 
 missing=()
