@@ -38,6 +38,7 @@ bool ReadOffset(const nlohmann::json& j, const char* key, int& out) {
 // The problem with the file's text, or "" with the geometry in `g`.
 std::string Parse(const std::string& text, WindowGeometry& g) {
     const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded()) return "is not valid JSON";
     if (!j.is_object()) return "is not a JSON object";
     if (!ReadSide(j, "width", g.width) || !ReadSide(j, "height", g.height))
         return "has no whole \"width\" and \"height\" from 1 to " + std::to_string(kMaxWindowSide);
