@@ -134,6 +134,8 @@ std::terminate_handler g_previousTerminate = nullptr;
         // Reported already; the abort that follows needs no record for the next launch.
         if (ZoCrash::isInitialized()) FatalSignalRecord::Disarm();
     }
+    // The abort runs no exit handlers: the SDK's queued reports go to disk first.
+    if (ZoCrash::isInitialized()) ZoCrash::flushReports();
     if (g_previousTerminate) g_previousTerminate();
     std::abort();
 }
@@ -354,6 +356,14 @@ std::string ZoCrash::WithoutReporterFrames(const std::string& stack) {
     }
     // A stack made only of the reporter's frames says more than none.
     return cut < stack.size() ? stack.substr(cut) : stack;
+}
+
+void ZoCrash::flushReports() {
+    try {
+        ZoCrash_c::Zogame_ZoCrash_flushReports();
+    } catch (...) {
+        // A phone's SDK has no such call; nothing else is owed here.
+    }
 }
 
 void ZoCrash::reportException(bool uncaught, const std::string& name, const std::string& reason,

@@ -28,6 +28,8 @@ struct ZoCrash_c {
         ZoUtils::ZOGAME_LIB, "Zogame_ZoCrash_printLog"};
     static inline constinit const NativeEntry<decltype(&::Zogame_ZoCrash_reportException2)>
         Zogame_ZoCrash_reportException2{ZoUtils::ZOGAME_LIB, "Zogame_ZoCrash_reportException2"};
+    static inline constinit const NativeEntry<decltype(&::Zogame_ZoCrash_flushReports)>
+        Zogame_ZoCrash_flushReports{ZoUtils::ZOGAME_LIB, "Zogame_ZoCrash_flushReports"};
 };
 
 // Hands the game's errors to the SDK's crash reporter. Sources, and what they stand for here:
@@ -61,6 +63,9 @@ public:
     static void handleException(const std::exception* exception, const std::string& message, bool uncaught);
     static void reportException(bool uncaught, const std::string& name, const std::string& reason,
                                 const std::string& stackTrace);
+    // Returns once the SDK has every report on disk; a library without the entry point is left
+    // alone. Never throws.
+    static void flushReports();
 
     // The stack trace as reports carry it; exposed for its tests.
     static std::string cleanStackTrace(const std::string& stackTrace);

@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "sdk/boundary/zogame_abi.h"
 #include "sdk/zo_crash.h"
+#include "sdk_test_support.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -76,6 +77,7 @@ protected:
         Sym(netSync, "Zogame_GameRank_updateRankInfoNetSync");
         Sym(printLog, "Zogame_ZoCrash_printLog");
         Sym(report, "Zogame_ZoCrash_reportException2");
+        Sym(flushReports, "Zogame_ZoCrash_flushReports");
         setPresenter(nullptr);
         setRequest(&CountRequest);
         dispatch(); // what an earlier test left
@@ -123,6 +125,7 @@ protected:
     decltype(&Zogame_GameRank_updateRankInfoNetSync) netSync = nullptr;
     decltype(&Zogame_ZoCrash_printLog) printLog = nullptr;
     decltype(&Zogame_ZoCrash_reportException2) report = nullptr;
+    decltype(&Zogame_ZoCrash_flushReports) flushReports = nullptr;
 };
 
 TEST_F(HostLibrary, ExportsTheEntryPointsAndNothingOfItsInside) {
@@ -132,8 +135,8 @@ TEST_F(HostLibrary, ExportsTheEntryPointsAndNothingOfItsInside) {
           "Zogame_Ads_loadExpressAd", "zogame_cmap_init_str_str", "zogame_cmap_setValue_str_str",
           "zogame_cmap_cleanup", "Zogame_GameRank_setDefaultUserInfo", "Zogame_GameRank_updateRankInfoLocal",
           "Zogame_GameRank_updateRankInfoNetSync", "Zogame_ZoCrash_printLog",
-          "Zogame_ZoCrash_reportException2", "Zogame_Host_configure", "Zogame_Host_getSettings",
-          "Zogame_Host_setExitDialogPresenter"})
+          "Zogame_ZoCrash_reportException2", "Zogame_ZoCrash_flushReports", "Zogame_Host_configure",
+          "Zogame_Host_getSettings", "Zogame_Host_setExitDialogPresenter"})
         EXPECT_NE(dlsym(handle_, name), nullptr) << name;
     // The library's own C++ (zohost::library()) and the toast of the other library stay out.
     EXPECT_EQ(dlsym(handle_, "_ZN6zohost7libraryEv"), nullptr);
@@ -358,13 +361,51 @@ TEST_F(HostLibrary, ABurstOfOneErrorWritesOneReportAndCountsTheRest) {
     constexpr int kBurst = 600;
     for (int i = 0; i < kBurst; ++i)
         report(4, "HostError", "PanelMain is not find", "A.B ()", 0);
+    // Written on the library's own thread: waited for, not flushed, which would write the count.
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(data_.path() / "crash"))
-        files.push_back(entry.path());
+    ASSERT_TRUE(sdk_test::WaitFor([&] {
+        files.clear();
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(data_.path() / "crash", ec))
+            if (entry.path().extension() == ".json") files.push_back(entry.path());
+        return !files.empty();
+    }));
     ASSERT_EQ(files.size(), 1u);
     EXPECT_FALSE(ReadJson(files[0]).contains("repeats"));
     ASSERT_EQ(Configure(), 0); // a new folder setting writes what is owed to the old one
-    EXPECT_EQ(ReadJson(files[0])["repeats"], kBurst - 1);
+    EXPECT_TRUE(sdk_test::WaitFor([&] { return ReadJson(files[0])["repeats"] == kBurst - 1; }))
+        << ReadJson(files[0]).dump();
+}
+
+TEST_F(HostLibrary, AReportIsOnDiskWhenTheProcessEndsOrTheGameFlushes) {
+    ASSERT_EQ(Configure(), 0);
+    struct Case {
+        const char* label;
+        bool flushed; // by the game, before an end that runs no exit handlers
+    };
+    for (const Case& c : {Case{"exit", false}, Case{"flush, then _exit", true}}) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(data_.path() / "crash");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            report(4, "HostError", c.label, "A.B ()", 0);
+            if (c.flushed) {
+                flushReports();
+                ::_exit(0);
+            }
+            std::exit(0);
+        }
+        int status = -1;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        std::vector<json> reports;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(data_.path() / "crash", ec))
+            reports.push_back(ReadJson(entry.path()));
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_EQ(reports[0]["message"], c.label);
+    }
 }
 
 std::filesystem::perms Mode(const std::filesystem::path& path) {
@@ -376,6 +417,7 @@ TEST_F(HostLibrary, EverythingWrittenInTheDataFolderIsTheOwnersAlone) {
     ASSERT_EQ(configure(json{{"dataDir", dir.string()}}.dump().c_str()), 0);
     printLog(2, "hello");
     report(4, "HostError", "private", "A.B ()", 0);
+    flushReports();
     ASSERT_EQ(updateLocal("1", "all"), 0);
     using std::filesystem::perms;
     const perms folder = perms::owner_all;

@@ -87,6 +87,10 @@ void FakeSdk::AnswerExitDialog(bool yes, bool fromWorker) {
                                                                               fromWorker ? 1 : 0);
 }
 
+void FakeSdk::KeepReportsOnFlush(const std::filesystem::path& file) {
+    Hook<void (*)(const char*)>("FakeZogame_KeepReportsOnFlush")(file.c_str());
+}
+
 void FakeSdk::HoldNetSync(bool hold, std::int32_t result) {
     Hook<void (*)(std::int32_t, std::int32_t)>("FakeZogame_HoldNetSync")(hold ? 1 : 0, result);
 }

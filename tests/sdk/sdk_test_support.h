@@ -40,6 +40,8 @@ public:
     static void AnswerExitDialog(bool yes, bool fromWorker);
     static void HoldNetSync(bool hold, std::int32_t result);
     static bool WaitForNetSyncs(int count);
+    // Each flush of the crash reports writes the types of those made so far to `file`, a line each.
+    static void KeepReportsOnFlush(const std::filesystem::path& file);
 
 private:
     template <class F>

@@ -317,6 +317,17 @@ TEST_F(ZoCrashTest, AnUncaughtExceptionThatWasReportedLeavesNoRecord) {
     EXPECT_FALSE(std::filesystem::exists(record));
 }
 
+TEST_F(ZoCrashTest, AnUncaughtExceptionsReportsAreFlushedBeforeTheAbort) {
+    // The stand-in keeps its calls in memory, which the abort takes along, except what a flush
+    // put in this file.
+    const std::filesystem::path flushed = game->dataDir() / "flushed.txt";
+    FakeSdk::KeepReportsOnFlush(flushed);
+    EXPECT_EQ(CrashInChild(&ThrowUncaught), SIGABRT);
+    std::string reports;
+    ASSERT_TRUE(engine::ReadFile(flushed, reports)) << "nothing flushed before the abort";
+    EXPECT_EQ(reports, "HostException\nexception\n") << "the log line's report and the uncaught one";
+}
+
 TEST(ZoCrashSignalRecord, NamesTheFiveFatalSignals) {
     EXPECT_STREQ(FatalSignalRecord::Name(SIGSEGV), "SIGSEGV");
     EXPECT_STREQ(FatalSignalRecord::Name(SIGABRT), "SIGABRT");

@@ -47,6 +47,10 @@ int32_t Zogame_GameRank_updateRankInfoNetSync(const char* mode_id, const char* r
 void Zogame_ZoCrash_printLog(int32_t priority, const char* text);
 void Zogame_ZoCrash_reportException2(int32_t category, const char* type, const char* msg,
                                      const char* traceback, int32_t quitProgram);
+/* The desktop library only: it writes reports on a thread of its own, and finishes them at a
+ * normal exit. This returns once every report made so far (and its count) is on disk, for a
+ * process about to end without its exit handlers (std::abort). */
+void Zogame_ZoCrash_flushReports(void);
 
 /* libzosdk */
 void Zosdk_showToast(const char* text);

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -40,6 +41,7 @@ std::set<zogame_cmap*> g_liveMaps;
 std::int32_t g_netSyncResult = 0;
 bool g_holdNetSync = false;
 int g_netSyncWaiting = 0;
+std::string g_keepReportsIn;
 
 std::string Str(const char* s) {
     return s ? std::string(s) : std::string("<null>");
@@ -174,6 +176,17 @@ FAKE_EXPORT void Zogame_ZoCrash_reportException2(int32_t category, const char* t
            {std::to_string(category), Str(type), Str(msg), Str(traceback), std::to_string(quitProgram)});
 }
 
+// The calls are kept in memory; a flush puts the reports made so far in a file, if told where,
+// so that a process that aborts can show what it had flushed.
+FAKE_EXPORT void Zogame_ZoCrash_flushReports(void) {
+    Record("Zogame_ZoCrash_flushReports");
+    std::lock_guard lock(g_mutex);
+    if (g_keepReportsIn.empty()) return;
+    std::ofstream out(g_keepReportsIn, std::ios::trunc);
+    for (const Call& c : g_calls)
+        if (c.name == "Zogame_ZoCrash_reportException2" && c.args.size() > 1) out << c.args[1] << "\n";
+}
+
 // ---- driven by the tests ----
 
 FAKE_EXPORT void FakeZogame_Reset(void) {
@@ -183,6 +196,7 @@ FAKE_EXPORT void FakeZogame_Reset(void) {
     g_exitAnswers.clear();
     g_netSyncResult = 0;
     g_holdNetSync = false;
+    g_keepReportsIn.clear();
     g_changed.notify_all();
 }
 
@@ -240,6 +254,11 @@ FAKE_EXPORT void FakeZogame_AnswerExitDialog(int32_t yes, int32_t fromWorker) {
         g_exitAnswers.push_back(yes);
     }
     FakeZogame_RequestAppThread(1, fromWorker);
+}
+
+FAKE_EXPORT void FakeZogame_KeepReportsOnFlush(const char* file) {
+    std::lock_guard lock(g_mutex);
+    g_keepReportsIn = file ? file : "";
 }
 
 FAKE_EXPORT void FakeZogame_HoldNetSync(int32_t hold, int32_t result) {

@@ -15,6 +15,8 @@ namespace zohost {
 // Everything the library keeps between calls. Each member guards itself; `mutex` guards the
 // settings and the data folder.
 struct Library {
+    Library();
+
     std::mutex mutex;
     HostSettings settings;
     std::filesystem::path dataDir;
@@ -24,6 +26,7 @@ struct Library {
     ExitDialog exitDialog;
     RankStore ranks;
     SdkLog log;
+    // After the log, so it goes first: its writer may still have a line for the log.
     CrashReports crashes;
 
     HostSettings Settings() {

@@ -133,15 +133,19 @@ ZOHOST_EXPORT void Zogame_ZoCrash_reportException2(int32_t category, const char*
         else
             lib.log.Warn(
                 "exception report " + report.type +
-                (written.file.empty() ? " not saved" : " saved as " + written.file.filename().string()));
+                (written.file.empty() ? " not saved" : " goes to " + written.file.filename().string()));
         // The game asked the SDK to end it after an uncaught report, as a phone's SDK ends the
-        // app: only once the report and the counts owed are on disk.
+        // app: only once the report (Write waited for it) and the counts owed are on disk.
         if (report.quitProgram) {
             lib.crashes.Flush();
             lib.log.Warn("the game asked to end after this report; ending it");
             std::_Exit(zohost::kQuitAfterReportStatus);
         }
     });
+}
+
+ZOHOST_EXPORT void Zogame_ZoCrash_flushReports(void) {
+    Guarded("Zogame_ZoCrash_flushReports", [] { library().crashes.Flush(); });
 }
 
 ZOHOST_EXPORT int32_t Zogame_Host_configure(const char* settingsJson) {
