@@ -1,6 +1,7 @@
 // libzogame as the game meets it: the built library, loaded by absolute path.
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <limits>
@@ -315,8 +316,22 @@ TEST_F(HostLibrary, AHandEditedRankingCounterStopsAtTheTop) {
     }
 }
 
+// The wait status of a child process; one still running after a while is killed, as a child
+// waiting for a writer thread that stayed behind in its parent would be.
+int Reap(pid_t child) {
+    int status = -1;
+    if (!sdk_test::WaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; })) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    return status;
+}
+
 TEST_F(HostLibrary, CrashReportWritesOneFileAndQuitProgramThenEndsTheProcess) {
     ASSERT_EQ(Configure(), 0);
+    // The parent's writer is running when the children are forked.
+    report(4, "HostError", "in the parent", "A.B ()", 0);
+    flushReports();
     struct Case {
         std::int32_t quitProgram;
         int status; // the child's exit status
@@ -327,8 +342,7 @@ TEST_F(HostLibrary, CrashReportWritesOneFileAndQuitProgramThenEndsTheProcess) {
             report(4, "HostError", "in a child", "A.B ()", c.quitProgram);
             ::_exit(0);
         }
-        int status = -1;
-        ::waitpid(child, &status, 0);
+        const int status = Reap(child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status) << "quitProgram " << c.quitProgram;
     }
@@ -339,7 +353,7 @@ TEST_F(HostLibrary, CrashReportWritesOneFileAndQuitProgramThenEndsTheProcess) {
         report(4, "NullReferenceException", "Object reference not set", "at PanelMain.Update ()", 1);
         ::_exit(0);
     }
-    ::waitpid(child, nullptr, 0);
+    Reap(child);
 
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(data_.path() / "crash"))
@@ -395,8 +409,7 @@ TEST_F(HostLibrary, AReportIsOnDiskWhenTheProcessEndsOrTheGameFlushes) {
             }
             std::exit(0);
         }
-        int status = -1;
-        ::waitpid(child, &status, 0);
+        const int status = Reap(child);
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
         std::vector<json> reports;

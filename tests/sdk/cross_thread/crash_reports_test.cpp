@@ -14,6 +14,7 @@
 #include "engine/settings.h"
 #include "sdk/host/zogame/crash_reports.h"
 #include "sdk/host/zogame/file_io.h"
+#include "sdk_test_support.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -257,27 +258,29 @@ TEST_F(CrashReportFiles, AnUnwritableFolderNeverHoldsUpTheGame) {
 }
 
 TEST_F(CrashReportFiles, ASlowWriteNeverHoldsUpTheGame) {
-    const std::thread::id game = std::this_thread::get_id();
     Gate gate;
     CrashReports held([this] { return now; },
                       [&](const std::filesystem::path& file, const std::string& text) {
-                          // On the game's thread it would never come back: said, not waited for.
-                          if (std::this_thread::get_id() == game)
-                              ADD_FAILURE() << "written on the game's thread";
-                          else
-                              gate.Pass();
+                          gate.Pass();
                           return zohost::WriteAtomic(file, text);
                       });
-    // Opened before the writer goes, whatever the checks found.
+    held.SetFolder(data.path());
+    std::vector<std::filesystem::path> files;
+    std::atomic<bool> returned{false};
+    // The game's thread; a fault would leave it waiting for the gate, so it is only waited for
+    // a while.
+    std::jthread game([&] {
+        for (std::size_t i = 0; i < 3; ++i)
+            files.push_back(held.Write(Numbered(i)).file);
+        held.Write(Numbered(0));
+        returned = true;
+    });
+    // Opened before the game's thread is joined, whatever the checks found.
     struct OpenAtEnd {
         Gate& gate;
         ~OpenAtEnd() { gate.Open(); }
     } openAtEnd{gate};
-    held.SetFolder(data.path());
-    std::vector<std::filesystem::path> files;
-    for (std::size_t i = 0; i < 3; ++i)
-        files.push_back(held.Write(Numbered(i)).file);
-    EXPECT_TRUE(held.Write(Numbered(0)).counted);
+    ASSERT_TRUE(sdk_test::WaitFor([&] { return returned.load(); })) << "Write waited for the disk";
     EXPECT_TRUE(Files().empty()) << "the writer is held at the first file";
     gate.Open();
     held.Flush();
