@@ -122,8 +122,8 @@ void CrashReports::FlushLocked() {
 
 void CrashReports::QueueRepeats(Recent& recent) {
     if (recent.repeats == recent.queued) return;
-    recent.queued = recent.repeats;
     Queue(Job{Job::Kind::Repeats, recent.file, recent.report, recent.time, recent.repeats});
+    recent.queued = recent.repeats;
 }
 
 CrashReports::Written CrashReports::Write(const CrashReport& report) {
