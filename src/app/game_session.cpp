@@ -48,7 +48,11 @@ std::filesystem::path DefaultAssetFolder() {
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec) return "assets";
     const std::filesystem::path dir = exe.parent_path();
-    for (const auto& candidate : {dir / "assets", dir.parent_path() / "share" / "tripleheap" / "assets"})
+    // The build folder's, then the installation's found from the executable (a package unpacked
+    // under any root), then the configured prefix's.
+    for (const auto& candidate :
+         {dir / "assets", (dir / TRIPLEHEAP_DATA_FROM_EXE / "assets").lexically_normal(),
+          std::filesystem::path(TRIPLEHEAP_INSTALL_DATA) / "assets"})
         if (std::filesystem::is_directory(candidate, ec)) return candidate;
     return dir / "assets";
 }

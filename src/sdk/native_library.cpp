@@ -1,5 +1,6 @@
 #include "sdk/native_library.h"
 
+#include <algorithm>
 #include <atomic>
 #include <dlfcn.h>
 #include <map>
@@ -62,10 +63,15 @@ std::vector<std::filesystem::path> NativeLibrary::Candidates(const std::string& 
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (ec || !exe.is_absolute()) return {};
     std::vector<std::filesystem::path> out{exe.parent_path() / FileName(library)};
-    // Where the build installs them; a folder relative to the executable could be anyone's.
-    const std::filesystem::path prefix(TRIPLEHEAP_INSTALL_PREFIX);
-    if (prefix.is_absolute())
-        out.push_back((prefix / "lib" / "tripleheap" / FileName(library)).lexically_normal());
+    auto add = [&](const std::filesystem::path& folder) {
+        const std::filesystem::path file = (folder / FileName(library)).lexically_normal();
+        if (std::find(out.begin(), out.end(), file) == out.end()) out.push_back(file);
+    };
+    // Where the installation keeps them beside its executable's folder, for a package unpacked
+    // under another root; then where this build installs them. Either passes the same checks.
+    add(exe.parent_path() / TRIPLEHEAP_LIBS_FROM_EXE);
+    if (const std::filesystem::path installed(TRIPLEHEAP_INSTALL_LIBS); installed.is_absolute())
+        add(installed);
     return out;
 }
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 // The device SDK's native libraries ("zogame", "zosdk"). They are opened only by absolute path
-// from the executable's folder or the installation's <prefix>/lib/tripleheap, never through the
-// loader's search path or the current folder, and only a file that neither group nor others can
-// change, in a folder they cannot change, owned by root or this user, so nothing outside the
-// installation can slip a library in.
+// from the executable's folder or the installation's lib/tripleheap (found from the executable,
+// then in the configured prefix), never through the loader's search path or the current folder,
+// and only a file that neither group nor others can change, in a folder they cannot change,
+// owned by root or this user, so nothing outside the installation can slip a library in.
 class NativeLibrary {
 public:
     // The address of `entryPoint` in lib<library>.so, or nullptr when the library or the entry is

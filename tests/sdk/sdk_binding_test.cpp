@@ -108,10 +108,11 @@ TEST_F(SdkBinding, ARelativeFolderLoadsNothing) {
 TEST_F(SdkBinding, TheInstallationFolderIsTheExecutablesAndTheInstalledLibFolder) {
     NativeLibrary::SetFolder({});
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe");
+    // The test runs from the build folder, so the folder found from it differs from the prefix's.
     const std::vector<std::filesystem::path> expected = {
         exe.parent_path() / "libzogame.so",
-        (std::filesystem::path(TRIPLEHEAP_INSTALL_PREFIX) / "lib" / "tripleheap" / "libzogame.so")
-            .lexically_normal()};
+        (exe.parent_path() / TRIPLEHEAP_LIBS_FROM_EXE / "libzogame.so").lexically_normal(),
+        (std::filesystem::path(TRIPLEHEAP_INSTALL_LIBS) / "libzogame.so").lexically_normal()};
     EXPECT_EQ(NativeLibrary::Candidates("zogame"), expected);
     for (const auto& p : NativeLibrary::Candidates("zogame"))
         EXPECT_TRUE(p.is_absolute());
