@@ -9,11 +9,14 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-mixer-dev libsdl2-ttf-dev libsdl2-image-dev
   libgles-dev libegl-dev libx11-dev libfontconfig-dev fonts-wqy-microhei
+  librsvg2-bin # rsvg-convert draws the desktop icons
 )
 if [[ "${1:-}" == "--test" ]]; then
   # The window back end is checked under a virtual X server with Mesa's software GL; xdotool
   # minimises the window there, which takes a window manager (twm).
   packages+=(clang-format xvfb xauth libgl1-mesa-dri xdotool twm)
+  # The package test builds the Debian package and validates its desktop entry and AppStream data.
+  packages+=(dpkg-dev desktop-file-utils appstream)
 fi
 
 missing=()
