@@ -47,12 +47,8 @@ void HB_DataManager::Init() {
     std::string why;
     if (!engine::ReadFile(defaultJsonPath, text, &why, engine::kMaxSavedFileBytes)) {
         why = "it cannot be used (" + why + ")";
-    } else {
-        const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
-        if (j.is_discarded())
-            why = "it is not valid JSON";
-        else if (hb_json_format::FromJson(j, data, unknownMembers_, &why))
-            return;
+    } else if (hb_json_format::FromText(text, data, unknownMembers_, &why)) {
+        return;
     }
     // A damaged file is kept for the player, never overwritten; play goes on from the defaults.
     data = HB_JsonData{};
@@ -71,11 +67,9 @@ void HB_DataManager::Init() {
 
 void HB_DataManager::SaveByJson() {
     if (!writable_) return;
-    nlohmann::ordered_json j = hb_json_format::ToJson(data);
-    for (const auto& [name, value] : unknownMembers_.items())
-        j[name] = value;
     std::string error;
-    if (!engine::WriteFileAtomic(defaultJsonPath, j.dump(2) + "\n", &error)) engine::log().Error(error);
+    if (!engine::WriteFileAtomic(defaultJsonPath, hb_json_format::ToText(data, unknownMembers_), &error))
+        engine::log().Error(error);
 }
 
 bool HB_DataManager::isTheOtherDay() const {

@@ -122,4 +122,21 @@ bool FromJson(const nlohmann::ordered_json& j, HB_JsonData& data, nlohmann::orde
     return true;
 }
 
+bool FromText(const std::string& text, HB_JsonData& data, nlohmann::ordered_json& unknown,
+              std::string* error) {
+    const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (j.is_discarded()) {
+        if (error) *error = "it is not valid JSON";
+        return false;
+    }
+    return FromJson(j, data, unknown, error);
+}
+
+std::string ToText(const HB_JsonData& data, const nlohmann::ordered_json& unknown) {
+    nlohmann::ordered_json j = ToJson(data);
+    for (const auto& [name, value] : unknown.items())
+        j[name] = value;
+    return j.dump(2) + "\n";
+}
+
 } // namespace hb_json_format
