@@ -17,6 +17,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(clang-format xvfb xauth libgl1-mesa-dri xdotool twm)
   # The package test builds the Debian package and validates its desktop entry and AppStream data.
   packages+=(dpkg-dev desktop-file-utils appstream)
+  # The fuzz targets are built with clang 14 and its libFuzzer and sanitizer runtimes.
+  packages+=(clang-14 libclang-rt-14-dev)
 fi
 
 missing=()

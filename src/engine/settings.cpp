@@ -121,8 +121,9 @@ void Settings::DeleteAll() {
 
 std::string Settings::ToJson(const std::map<std::string, Value>& values) {
     nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, v] : values)
-        std::visit([&](const auto& x) { j[key] = x; }, v);
+    // Not a structured binding: clang before 16 cannot capture one in the lambda.
+    for (const auto& entry : values)
+        std::visit([&](const auto& x) { j[entry.first] = x; }, entry.second);
     return j.dump(2) + "\n";
 }
 

@@ -49,6 +49,8 @@ struct HB_JsonData {
     std::int32_t openHBCount = 0;
     std::int32_t removeCount = 0;
     std::vector<std::int32_t> godCounts = std::vector<std::int32_t>(5, 0);
+
+    bool operator==(const HB_JsonData&) const = default;
 };
 
 // Loads the saved reward state on first use and writes it back whole after each change.
