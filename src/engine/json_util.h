@@ -6,7 +6,8 @@
 
 namespace engine::json_util {
 
-// Reads [x, y, z] style arrays; a missing or malformed value keeps the fallback.
+// Reads [x, y, z] style arrays; a missing or malformed value (a whole number out of the int
+// range too) keeps the fallback.
 glm::vec2 Vec2(const nlohmann::json& j, const char* key, glm::vec2 fallback);
 glm::vec3 Vec3(const nlohmann::json& j, const char* key, glm::vec3 fallback);
 glm::vec4 Vec4(const nlohmann::json& j, const char* key, glm::vec4 fallback);

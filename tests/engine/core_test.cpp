@@ -2,6 +2,7 @@
 // input and resource templates.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -392,6 +393,18 @@ TEST_F(CoreTest, BrokenSettingsFileIsKeptAside) {
         for (const auto& e : std::filesystem::directory_iterator(dir.path()))
             if (e.path().filename().string().starts_with("settings.json.broken-")) ++kept;
         EXPECT_EQ(kept, 1);
+    }
+}
+
+TEST(JsonUtil, AWholeNumberPastTheIntRangeKeepsTheFallback) {
+    struct Case {
+        nlohmann::json value;
+        int read;
+    };
+    for (const Case& c : {Case{7, 7}, Case{-7, -7}, Case{2.9, 2}, Case{-2.9, -2}, Case{INT_MAX, INT_MAX},
+                          Case{INT_MIN, INT_MIN}, Case{2147483648LL, 5}, Case{-2147483649LL, 5},
+                          Case{4294967297ULL, 5}, Case{1e10, 5}, Case{-1e10, 5}, Case{"7", 5}}) {
+        EXPECT_EQ(json_util::Int(nlohmann::json{{"n", c.value}}, "n", 5), c.read) << c.value;
     }
 }
 
