@@ -1,6 +1,8 @@
 #include "engine/settings.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,12 @@ bool FitsInt(const nlohmann::json& v) {
     if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
     const auto n = v.get<std::int64_t>();
     return n >= INT_MIN && n <= INT_MAX;
+}
+
+// So does a number past the float range, which would read as infinite and be written back
+// as null.
+bool FitsFloat(const nlohmann::json& v) {
+    return std::abs(v.get<double>()) <= FLT_MAX;
 }
 } // namespace
 
@@ -43,7 +51,7 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
     for (auto& [key, v] : j.items()) {
         if (v.is_number_integer() && FitsInt(v))
             values_[key] = v.get<int>();
-        else if (v.is_number_float())
+        else if (v.is_number_float() && FitsFloat(v))
             values_[key] = v.get<float>();
         else if (v.is_string())
             values_[key] = v.get<std::string>();

@@ -396,6 +396,26 @@ TEST_F(CoreTest, BrokenSettingsFileIsKeptAside) {
     }
 }
 
+// A number past the float range would read as infinite and be written back as null: it is
+// kept as a value of another kind, written back as it was.
+TEST_F(CoreTest, SettingsPastTheFloatRangeAreKeptAsTheyWere) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::ofstream(file) << R"({"huge": 1e39, "low": -3.4e38, "f": 1.5})";
+    Settings s;
+    ASSERT_TRUE(s.Load(file));
+    EXPECT_EQ(s.KindOf("huge"), Settings::Kind::Other);
+    EXPECT_EQ(s.GetFloat("huge", 7.0f), 7.0f);
+    EXPECT_EQ(s.KindOf("low"), Settings::Kind::Float);
+    ASSERT_TRUE(s.Save());
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    const nlohmann::json saved = nlohmann::json::parse(text);
+    EXPECT_EQ(saved["huge"], 1e39);
+    EXPECT_FLOAT_EQ(saved["low"].get<float>(), -3.4e38f);
+    EXPECT_EQ(saved["f"], 1.5);
+}
+
 TEST(JsonUtil, AWholeNumberPastTheIntRangeKeepsTheFallback) {
     struct Case {
         nlohmann::json value;
