@@ -3,8 +3,29 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace engine::json_util {
+
+// Copying, comparing or writing a value recurses once per level of nesting, so text nested
+// far deeper than any file of the game (a dozen levels) would run out of stack there.
+inline constexpr int kMaxDepth = 256;
+
+// Whether valid JSON text nests arrays and objects more than `limit` levels deep.
+bool NestsDeeperThan(std::string_view text, int limit);
+
+// The JSON value of `text`, or a discarded value, with the reason in `why`, when the text is
+// not JSON or nests deeper than kMaxDepth.
+template <class Json = nlohmann::json>
+Json Parse(const std::string& text, std::string* why = nullptr) {
+    if (NestsDeeperThan(text, kMaxDepth)) {
+        if (why) *why = "nests arrays and objects more than " + std::to_string(kMaxDepth) + " levels deep";
+        return Json(nlohmann::json::value_t::discarded);
+    }
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() && why) *why = "is not valid JSON";
+    return j;
+}
 
 // Reads [x, y, z] style arrays; a missing or malformed value (a whole number out of the int
 // range too) keeps the fallback.

@@ -149,9 +149,10 @@ std::shared_ptr<Resource> Resources::LoadFresh(const std::string& path) {
             log().Error("resource " + path + ": " + why);
             return nullptr;
         }
-        nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+        // Building a template recurses once per level of it, so a deep one is refused here.
+        nlohmann::json j = json_util::Parse(text, &why);
         if (j.is_discarded()) {
-            log().Error("resource " + path + ": not valid JSON");
+            log().Error("resource " + path + ": " + why);
             return nullptr;
         }
         if (j.is_object() && j.contains("material")) {

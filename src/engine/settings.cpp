@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_util.h"
+
 namespace engine {
 
 namespace {
@@ -28,12 +30,14 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
     values_.clear();
     others_.clear();
     dirty_ = false;
-    std::string text, unread;
+    std::string text, unread, unparsed;
     if (!std::filesystem::exists(file)) return true;
     const bool read = ReadFile(file, text, &unread, kMaxSavedFileBytes);
-    nlohmann::json j = read ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+    nlohmann::json j = read ? json_util::Parse(text, &unparsed) : nlohmann::json();
     if (!j.is_object()) {
-        const std::string what = read ? "is not valid JSON" : "cannot be used (" + unread + ")";
+        const std::string what = !read              ? "cannot be used (" + unread + ")"
+                                 : j.is_discarded() ? unparsed
+                                                    : "is not a JSON object";
         // Keep the unreadable file for the player; start from an empty store.
         std::string why;
         std::filesystem::path aside = KeepFileAside(file, Aside::Move, &why);

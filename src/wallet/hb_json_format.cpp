@@ -4,6 +4,8 @@
 #include <limits>
 #include <set>
 
+#include "engine/json_util.h"
+
 namespace hb_json_format {
 
 namespace {
@@ -124,9 +126,10 @@ bool FromJson(const nlohmann::ordered_json& j, HB_JsonData& data, nlohmann::orde
 
 bool FromText(const std::string& text, HB_JsonData& data, nlohmann::ordered_json& unknown,
               std::string* error) {
-    const auto j = nlohmann::ordered_json::parse(text, nullptr, false);
+    std::string why;
+    const auto j = engine::json_util::Parse<nlohmann::ordered_json>(text, &why);
     if (j.is_discarded()) {
-        if (error) *error = "it is not valid JSON";
+        if (error) *error = "it " + why;
         return false;
     }
     return FromJson(j, data, unknown, error);

@@ -16,8 +16,9 @@ nlohmann::ordered_json ToJson(const HB_JsonData& data);
 bool FromJson(const nlohmann::ordered_json& j, HB_JsonData& data, nlohmann::ordered_json& unknown,
               std::string* error);
 
-// The file's text both ways: FromJson of the parsed text (text that is not JSON is refused as
-// such), and the record followed by the unknown members, as the file is written.
+// The file's text both ways: FromJson of the parsed text (text that is not JSON, or nests too
+// deep to keep, is refused as such), and the record followed by the unknown members, as the
+// file is written.
 bool FromText(const std::string& text, HB_JsonData& data, nlohmann::ordered_json& unknown,
               std::string* error);
 std::string ToText(const HB_JsonData& data, const nlohmann::ordered_json& unknown);

@@ -380,7 +380,10 @@ TEST_F(CoreTest, AFailingSaveIsLoggedOnceAMinuteAndRemembered) {
 TEST_F(CoreTest, BrokenSettingsFileIsKeptAside) {
     const std::string oversized =
         "{\"MyMoney\": 3, \"pad\": \"" + std::string(kMaxSavedFileBytes, 'x') + "\"}";
-    for (const std::string& text : {std::string("{ \"MyMoney\": 3,"), oversized}) {
+    // Writing it back would recurse through every level.
+    const std::string deep =
+        "{\"MyMoney\": 3, \"deep\": " + std::string(200'000, '[') + std::string(200'000, ']') + "}";
+    for (const std::string& text : {std::string("{ \"MyMoney\": 3,"), oversized, deep}) {
         testing_support::TempDir dir;
         const auto file = dir.path() / "settings.json";
         std::ofstream(file) << text;
@@ -426,6 +429,55 @@ TEST(JsonUtil, AWholeNumberPastTheIntRangeKeepsTheFallback) {
                           Case{4294967297ULL, 5}, Case{1e10, 5}, Case{-1e10, 5}, Case{"7", 5}}) {
         EXPECT_EQ(json_util::Int(nlohmann::json{{"n", c.value}}, "n", 5), c.read) << c.value;
     }
+}
+
+// Arrays and objects count outside strings only; the game's own files nest a dozen levels.
+TEST(JsonUtil, TextNestedPastTheLimitReadsAsDiscardedWithTheReason) {
+    auto arrays = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    auto objects = [](int levels) {
+        std::string text;
+        for (int i = 1; i < levels; ++i)
+            text += "{\"a\": ";
+        return text + "{}" + std::string(levels - 1, '}');
+    };
+    const int max = json_util::kMaxDepth;
+    struct Case {
+        std::string text;
+        bool read;
+    };
+    for (const Case& c : {Case{arrays(max), true}, Case{arrays(max + 1), false}, Case{objects(max), true},
+                          Case{objects(max + 1), false}, Case{"[\"" + std::string(1000, '[') + "\"]", true},
+                          Case{"[\"\\\"" + std::string(1000, '{') + "\"]", true}}) {
+        std::string why;
+        const nlohmann::json j = json_util::Parse(c.text, &why);
+        EXPECT_EQ(!j.is_discarded(), c.read) << c.text.substr(0, 20);
+        if (!c.read) {
+            EXPECT_NE(why.find("levels deep"), std::string::npos) << why;
+        }
+    }
+    std::string why;
+    EXPECT_TRUE(json_util::Parse("{\"a\": ", &why).is_discarded());
+    EXPECT_EQ(why, "is not valid JSON");
+}
+
+// Building a template recurses once per level of it.
+TEST(Resources, ATemplateNestedPastTheLimitIsRefused) {
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Obj");
+    std::string deep;
+    for (int i = 0; i < 100'000; ++i)
+        deep += "{\"children\": [";
+    deep += "{}";
+    for (int i = 0; i < 100'000; ++i)
+        deep += "]}";
+    std::ofstream(dir.path() / "Obj/Deep.json") << deep;
+    Resources resources(dir.path());
+    const std::uint64_t from = log().Count();
+    EXPECT_EQ(resources.Load("Obj/Deep"), nullptr);
+    const std::vector<LogEntry> lines = log().Since(from);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().text.find("resource Obj/Deep: nests arrays and objects"), std::string::npos)
+        << lines.back().text;
 }
 
 // Whole files up to the limit; past it, or missing, a reason that names the file.

@@ -316,6 +316,29 @@ TEST_F(HostLibrary, AHandEditedRankingCounterStopsAtTheTop) {
     }
 }
 
+// Keeping a value means copying it, which recurses once per level: a file nested too deep
+// for that is no rankings file.
+TEST_F(HostLibrary, RankingsNestedTooDeepToKeepAreKeptAsideAndStartEmpty) {
+    const std::string deep = "{\"modes\": {\"1\": {\"user\": {\"name\": " + std::string(200'000, '[') +
+                             std::string(200'000, ']') + "}}}}";
+    ASSERT_TRUE(engine::WriteFileAtomic(File("rankings.json"), deep));
+    ASSERT_EQ(Configure(), 0);
+    ASSERT_EQ(updateLocal("1", "all"), 0);
+    json modes = ReadJson(File("rankings.json"))["modes"];
+    EXPECT_EQ(modes.size(), 1u);
+    EXPECT_FALSE(modes["1"].contains("user"));
+    EXPECT_EQ(modes["1"]["ranks"]["all"]["localUpdates"], 1);
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path()))
+        if (entry.path().filename().string().starts_with("rankings.json.broken-")) {
+            std::string text;
+            ASSERT_TRUE(engine::ReadFile(entry.path(), text));
+            EXPECT_TRUE(text == deep);
+            ++kept;
+        }
+    EXPECT_EQ(kept, 1);
+}
+
 // The wait status of a child process; one still running after a while is killed, as a child
 // waiting for a writer thread that stayed behind in its parent would be.
 int Reap(pid_t child) {

@@ -252,7 +252,7 @@ TEST_F(RewardStateTest, AnEarlierFileIsReadAndWrittenBackWithItsStoredMembersUnc
 }
 
 TEST_F(RewardStateTest, ADamagedFileIsKeptAsideAndPlayStartsFromTheDefaults) {
-    const char* damaged[] = {
+    const std::string damaged[] = {
         "{\"userID\": 412345, \"todayDividends\": ", // cut off
         "[1, 2, 3]",                                 // not an object
         "{\"userID\": \"412345\"}",                  // a number as text
@@ -261,22 +261,25 @@ TEST_F(RewardStateTest, ADamagedFileIsKeptAsideAndPlayStartsFromTheDefaults) {
         "{\"userID\": 3000000000}",                  // past the 32-bit range
         "{\"godCounts\": [1, 2.5, 0, 0, 0]}",        // a fraction in the list
         "{\"redPacketRainTime\": null}",
+        // A member of its own, nested deeper than it could be kept and written back.
+        "{\"userID\": 412345, \"later\": " + std::string(200'000, '[') + std::string(200'000, ']') + "}",
     };
-    for (const char* text : damaged) {
+    for (const std::string& text : damaged) {
+        const std::string shown = text.substr(0, 60);
         GameHarness game(NotStarted());
         ASSERT_TRUE(engine::WriteFileAtomic(File(game), text));
         game.EnterMainScene();
         const auto aside = wallet_files::Starting(game.dataDir(), "HB_Data_1.0.json.broken-");
-        ASSERT_EQ(aside.size(), 1u) << text;
-        EXPECT_EQ(wallet_files::Text(aside[0]), text);
+        ASSERT_EQ(aside.size(), 1u) << shown;
+        EXPECT_TRUE(wallet_files::Text(aside[0]) == text) << shown;
         bool warned = false;
         for (const auto& e : engine::log().Since(0))
             warned |=
                 e.type == engine::LogType::Warning && e.text.find(aside[0].string()) != std::string::npos;
-        EXPECT_TRUE(warned) << text;
+        EXPECT_TRUE(warned) << shown;
         // A fresh state, refreshed as on a first launch.
         const ordered_json j = wallet_files::Json(File(game));
-        EXPECT_EQ(Names(j), kMemberOrder) << text;
+        EXPECT_EQ(Names(j), kMemberOrder) << shown;
         EXPECT_EQ(j["HistoricalReturn"], 30347.12);
         EXPECT_GE(j["userID"], 300000);
     }

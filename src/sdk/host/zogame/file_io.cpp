@@ -120,6 +120,29 @@ std::string Dump(const nlohmann::ordered_json& j, int indent) {
     return j.dump(indent, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+nlohmann::ordered_json ParseJson(const std::string& text) {
+    // Arrays and objects counted outside strings, which is exact for valid JSON.
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return nlohmann::ordered_json(nlohmann::ordered_json::value_t::discarded);
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return nlohmann::ordered_json::parse(text, nullptr, false);
+}
+
 void CopyOut(const std::string& text, char* buffer, std::int32_t size) {
     if (!buffer || size <= 0) return;
     std::size_t n = std::min(text.size(), static_cast<std::size_t>(size) - 1);

@@ -28,6 +28,12 @@ std::string FileStamp();
 // JSON text that never throws: invalid UTF-8 from the game is replaced, not fatal.
 std::string Dump(const nlohmann::ordered_json& j, int indent = 2);
 
+// Copying or writing a value recurses once per level of nesting: text nested deeper than
+// this reads as a discarded value, as text that is not JSON does. (The engine has the same
+// check; this library links no engine.)
+inline constexpr int kMaxJsonDepth = 256;
+nlohmann::ordered_json ParseJson(const std::string& text);
+
 // Copies `text` into a C buffer of `size` bytes, NUL-terminated, cut on a UTF-8 character
 // boundary when it does not fit; size <= 0 writes nothing.
 void CopyOut(const std::string& text, char* buffer, std::int32_t size);

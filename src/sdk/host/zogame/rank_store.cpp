@@ -46,7 +46,7 @@ void RankStore::Open(const std::filesystem::path& folder, SdkLog& log) {
     if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
     std::string text;
     Json j;
-    if (ReadText(file_, text)) j = Json::parse(text, nullptr, false);
+    if (ReadText(file_, text)) j = ParseJson(text);
     if (j.is_object() && j.contains("modes") && j["modes"].is_object()) {
         modes_ = Sanitized(j["modes"]);
         return;
