@@ -187,6 +187,29 @@ TEST_F(HostLibrary, KeepsAnUnreadableSettingsFileAsideAndUsesTheDefaults) {
     EXPECT_TRUE(ReadJson(File("sdk-host.json")).is_object());
 }
 
+TEST_F(HostLibrary, AnUnusableVideoLengthFallsBackToTheDefaultAndIsNoted) {
+    struct Case {
+        json seconds;
+        int inForce;
+    };
+    for (const Case& c :
+         {Case{12, 12}, Case{0, 5}, Case{61, 5}, Case{4294967301LL, 5}, Case{-4294967284LL, 5},
+          Case{18446744073709551615ULL, 5}, Case{12.5, 5}, Case{"12", 5}}) {
+        SCOPED_TRACE(c.seconds.dump());
+        WriteSettings(json{{"rewardVideoSeconds", c.seconds}}.dump());
+        ASSERT_EQ(Configure(), 0);
+        char buffer[512];
+        getSettings(buffer, sizeof buffer);
+        EXPECT_EQ(json::parse(buffer)["rewardVideoSeconds"], c.inForce);
+        std::string log;
+        engine::ReadFile(File("sdk-log.txt"), log);
+        EXPECT_EQ(log.find("\"rewardVideoSeconds\" has an unusable value") != std::string::npos,
+                  c.inForce == 5)
+            << log;
+        std::filesystem::remove(File("sdk-log.txt"));
+    }
+}
+
 TEST_F(HostLibrary, HostFlagsWinOverTheFileWithoutBeingWritten) {
     WriteSettings(R"({"channel": "xiaomiAd", "ads": "success"})");
     ASSERT_EQ(Configure({{"channel", "oppoAd"}, {"ads", "none"}}), 0);

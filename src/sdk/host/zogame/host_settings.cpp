@@ -1,5 +1,7 @@
 #include "sdk/host/zogame/host_settings.h"
 
+#include <cstdint>
+
 #include "sdk/host/zogame/file_io.h"
 
 namespace zohost {
@@ -28,7 +30,10 @@ HostSettings Parse(const Json& j, std::vector<std::string>& notes) {
         [&](const Json& v) { s.ads = v.get<std::string>(); });
     Take(
         j, "rewardVideoSeconds", notes,
-        [](const Json& v) { return v.is_number_integer() && v.get<int>() >= 1 && v.get<int>() <= 60; },
+        // Compared before narrowing: 4294967301 is no 5.
+        [](const Json& v) {
+            return v.is_number_integer() && v.get<std::int64_t>() >= 1 && v.get<std::int64_t>() <= 60;
+        },
         [&](const Json& v) { s.rewardVideoSeconds = v.get<int>(); });
     Take(
         j, "exitDialogAnswer", notes, [](const Json& v) { return v.is_boolean(); },
