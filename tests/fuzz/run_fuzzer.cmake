@@ -39,6 +39,7 @@ if(size GREATER 16000)
   math(EXPR from "${size} - 16000")
 endif()
 file(READ ${log} tail OFFSET ${from})
+message("${tail}")
 file(GLOB found LIST_DIRECTORIES false ${WORK}/crash-* ${WORK}/leak-* ${WORK}/timeout-* ${WORK}/oom-*)
-message(FATAL_ERROR "${tail}\n${FUZZER} failed (${result}); its whole output is in ${log}.\n"
-                    "The input: ${found}\nRun it alone again with: ${FUZZER} <input>")
+message(FATAL_ERROR "The fuzzer failed (${result}); its whole output is in ${log}. The input: ${found}. "
+                    "Run it alone again with: ${FUZZER} <input>")
