@@ -12,18 +12,29 @@ set(options -seed=1 -runs=${RUNS} -max_total_time=${SECONDS} -max_len=${MAX_LEN}
 if(DICT)
   list(APPEND options -dict=${DICT})
 endif()
-# The targets write their scratch files under TMPDIR. The readers flush each file to disk
-# before they rename it; on a memory file system that costs nothing, and the fuzzer tries
-# several times the inputs.
+# The targets write their scratch files under TMPDIR, here a folder of this run's own that
+# goes with it, even when a crash keeps the target from removing its own. The readers flush
+# each file to disk before they rename it; on a memory file system that costs nothing, and
+# the fuzzer tries several times the inputs.
+# Named after this test's build folder: tests that start in the same second draw the same
+# random tag.
+string(MD5 id "${WORK}")
+string(SUBSTRING ${id} 0 12 id)
+string(RANDOM LENGTH 6 tag)
 if(IS_DIRECTORY /dev/shm)
-  set(ENV{TMPDIR} /dev/shm)
+  set(scratch /dev/shm/tripleheap-fuzz-${id}-${tag})
+else()
+  set(scratch ${WORK}/tmp)
 endif()
+file(MAKE_DIRECTORY ${scratch})
+set(ENV{TMPDIR} ${scratch})
 execute_process(
   COMMAND ${FUZZER} ${options} ${WORK}/found ${CORPUS}
   WORKING_DIRECTORY ${WORK}
   RESULT_VARIABLE result
   OUTPUT_FILE ${log}
   ERROR_FILE ${log})
+file(REMOVE_RECURSE ${scratch})
 if(result EQUAL 0)
   # The summary: how many inputs, how fast, how much memory.
   file(STRINGS ${log} summary REGEX "^(Done |stat::)")
