@@ -76,6 +76,30 @@ float LeafVeins(vec2 l) {
     return d;
 }
 
+// Each letter has a mark of its own in the face's lower left corner, the one corner every
+// symbol leaves free, dark on the light face: kinds never differ by colour alone, and the
+// mark still reads in greyscale.
+constexpr vec2 kMarkCentre(-79.0f, -62.0f);
+
+float MarkDistance(int letter, vec2 m) {
+    switch (letter) {
+    case 0: // a dot
+        return sdf::Circle(m, 12.0f);
+    case 1: // a ring
+        return std::abs(sdf::Circle(m, 10.0f)) - 4.5f;
+    case 2: // a triangle
+        return sdf::Star(m - vec2(0.0f, -2.5f), 14.0f, 3, 2.0f) - 2.5f;
+    case 3: // a plus
+        return std::min(sdf::RoundedBox(m, vec2(14.0f, 4.5f), 2.0f),
+                        sdf::RoundedBox(m, vec2(4.5f, 14.0f), 2.0f));
+    case 4: // two bars
+        return sdf::RoundedBox(vec2(std::abs(m.x) - 6.5f, m.y), vec2(3.8f, 13.0f), 3.0f);
+    case 5: // a bar
+        return sdf::RoundedBox(m, vec2(14.0f, 5.0f), 3.5f);
+    }
+    return 1e9f;
+}
+
 // The tile's body and face with nothing on it. `glow` lights the rim up for a waiting tile.
 Color Base(vec2 p, const Family& f, bool glow) {
     const float body = Body(p);
@@ -105,9 +129,10 @@ Color Base(vec2 p, const Family& f, bool glow) {
     return c;
 }
 
-Color TileShader(vec2 p, const Family& f, Symbol s) {
+Color TileShader(vec2 p, int letter, const Family& f, Symbol s) {
     Color c = Base(p, f, false);
     if (c.a <= 0.0f) return c;
+    c = Over(c, f.dark, sdf::Fill(MarkDistance(letter, p - kMarkCentre)));
     const vec2 q = p - kFaceCentre;
     const float d = SymbolDistance(s, q);
     if (d > 24.0f) return c;
@@ -148,7 +173,7 @@ Color TileShader(vec2 p, const Family& f, Symbol s) {
     return c;
 }
 
-Color WaitingShader(vec2 p, const Family& f) {
+Color WaitingShader(vec2 p, int letter, const Family& f) {
     Color c = Base(p, f, true);
     if (c.a <= 0.0f) return c;
     const vec2 q = p - kFaceCentre;
@@ -176,15 +201,14 @@ Color WaitingShader(vec2 p, const Family& f) {
         vec2 at;
         float size;
     };
-    static constexpr Twinkle twinkles[] = {{{-60.0f, 58.0f}, 22.0f},
-                                           {{62.0f, -56.0f}, 18.0f},
-                                           {{62.0f, 62.0f}, 13.0f},
-                                           {{-60.0f, -58.0f}, 14.0f}};
+    static constexpr Twinkle twinkles[] = {
+        {{-60.0f, 58.0f}, 22.0f}, {{62.0f, -56.0f}, 18.0f}, {{62.0f, 62.0f}, 13.0f}};
     for (const Twinkle& t : twinkles) {
         const float s = sdf::Star(q - t.at, t.size, 4, 3.6f) - 1.0f;
         c = Over(c, outline, sdf::Fill(s - 3.0f));
         c = Over(c, kWhite, sdf::Fill(s));
     }
+    c = Over(c, f.dark, sdf::Fill(MarkDistance(letter, p - kMarkCentre)));
     return c;
 }
 
@@ -192,12 +216,12 @@ Color WaitingShader(vec2 p, const Family& f) {
 
 Picture DrawTile(int letter, Symbol symbol) {
     const Family& f = Families().at(static_cast<std::size_t>(letter));
-    return Render(kTileSize, kTileSize, [&](vec2 p) { return TileShader(p, f, symbol); });
+    return Render(kTileSize, kTileSize, [&](vec2 p) { return TileShader(p, letter, f, symbol); });
 }
 
 Picture DrawWaitingTile(int letter) {
     const Family& f = Families().at(static_cast<std::size_t>(letter));
-    return Render(kTileSize, kTileSize, [&](vec2 p) { return WaitingShader(p, f); });
+    return Render(kTileSize, kTileSize, [&](vec2 p) { return WaitingShader(p, letter, f); });
 }
 
 } // namespace art
