@@ -39,10 +39,10 @@ float SymbolDistance(Symbol s, vec2 q) {
     const float r = kSymbolRadius;
     switch (s) {
     case Symbol::Circle:
-        return sdf::Circle(q, r * 0.86f);
+        return sdf::Circle(q, r * 0.81f);
     case Symbol::Star:
         // Rounded tips read as friendly and stay thick once scaled down.
-        return sdf::Star(q - vec2(0.0f, -4.0f), r * 1.02f - 8.0f, 5, 2.9f) - 8.0f;
+        return sdf::Star(q - vec2(0.0f, -4.0f), r * 0.97f - 8.0f, 5, 2.9f) - 8.0f;
     case Symbol::Heart:
         return sdf::Heart(q - vec2(0.0f, 2.0f), r * 1.42f) - 3.0f;
     case Symbol::Leaf: {
@@ -77,25 +77,28 @@ float LeafVeins(vec2 l) {
 }
 
 // Each letter has a mark of its own in the face's lower left corner, the one corner every
-// symbol leaves free, dark on the light face: kinds never differ by colour alone, and the
-// mark still reads in greyscale.
-constexpr vec2 kMarkCentre(-79.0f, -62.0f);
+// symbol leaves free (the circle and the star are kept a little small for it), dark on the
+// light face: kinds never differ by colour alone, and the mark still reads in greyscale. No
+// mark covers most of another, so they stay apart at the size of a tile on the screen, most of
+// all for the letters that colour-blind eyes mix up: A and D, A and C, B and E, and B, D and E
+// in grey.
+constexpr vec2 kMarkCentre(-78.0f, -57.0f);
 
 float MarkDistance(int letter, vec2 m) {
     switch (letter) {
-    case 0: // a dot
-        return sdf::Circle(m, 12.0f);
-    case 1: // a ring
-        return std::abs(sdf::Circle(m, 10.0f)) - 4.5f;
-    case 2: // a triangle
-        return sdf::Star(m - vec2(0.0f, -2.5f), 14.0f, 3, 2.0f) - 2.5f;
-    case 3: // a plus
-        return std::min(sdf::RoundedBox(m, vec2(14.0f, 4.5f), 2.0f),
-                        sdf::RoundedBox(m, vec2(4.5f, 14.0f), 2.0f));
-    case 4: // two bars
-        return sdf::RoundedBox(vec2(std::abs(m.x) - 6.5f, m.y), vec2(3.8f, 13.0f), 3.0f);
-    case 5: // a bar
-        return sdf::RoundedBox(m, vec2(14.0f, 5.0f), 3.5f);
+    case 0: // a ring
+        return std::abs(sdf::Circle(m, 11.0f)) - 5.5f;
+    case 1: // a plus
+        return std::min(sdf::RoundedBox(m, vec2(16.0f, 5.5f), 2.5f),
+                        sdf::RoundedBox(m, vec2(5.5f, 16.0f), 2.5f));
+    case 2: // a triangle pointing down, the dome turned over
+        return sdf::Star(vec2(m.x, -m.y) - vec2(0.0f, -2.5f), 16.0f, 3, 2.0f) - 2.5f;
+    case 3: // a dome
+        return std::max(sdf::Circle(m - vec2(0.0f, -8.0f), 15.5f), -8.0f - m.y) - 2.5f;
+    case 4: // an upright bar
+        return sdf::RoundedBox(m, vec2(7.0f, 16.5f), 6.5f);
+    case 5: // two dots
+        return sdf::Circle(vec2(std::abs(m.x) - 9.5f, m.y), 8.0f);
     }
     return 1e9f;
 }
@@ -208,7 +211,10 @@ Color WaitingShader(vec2 p, int letter, const Family& f) {
         c = Over(c, outline, sdf::Fill(s - 3.0f));
         c = Over(c, kWhite, sdf::Fill(s));
     }
-    c = Over(c, f.dark, sdf::Fill(MarkDistance(letter, p - kMarkCentre)));
+    // A soft light round the mark keeps it dark on light, as on a plain tile.
+    const float mark = MarkDistance(letter, p - kMarkCentre);
+    c = Over(c, kWhite, 0.75f * glm::smoothstep(9.0f, 1.0f, mark));
+    c = Over(c, f.dark, sdf::Fill(mark));
     return c;
 }
 
