@@ -10,55 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
-#include "app/map_view.h"
-#include "engine/camera.h"
-#include "engine/statics.h"
-#include "puzzle/box_handle.h"
+#include "screenshot/free_items.h"
 #include "screenshot/picture.h"
-#include "sdk/native_library.h"
-#include "shell/game_loder.h"
-#include "shell/main_manager.h"
 
 using namespace screenshot;
 
 namespace {
 
 constexpr std::uint64_t kSeed = 7;
-
-struct Item {
-    glm::vec2 screen;
-    int letter;
-};
-
-// The deal and the camera's projection, from the same game run headless with the same seed.
-std::vector<Item> FreeItems(const std::filesystem::path& exe, const std::filesystem::path& assets,
-                            const std::filesystem::path& data, int w, int h) {
-    std::vector<Item> out;
-    // The same start as the game's, device SDK included, so the random source deals the same.
-    NativeLibrary::SetFolder(std::filesystem::absolute(exe).parent_path());
-    SessionConfig c;
-    c.deviceSdk = true;
-    c.startScene = GameLoder::kMainScene; // as --view-map starts
-    c.dataDir = data;
-    c.assetDir = assets;
-    c.seed = kSeed;
-    c.screenWidth = w;
-    c.screenHeight = h;
-    {
-        GameSession session(c);
-        RequestMapView(1);
-        session.Step(2);
-        engine::Camera* cam = engine::Camera::main();
-        const BoxHandle& heap = *MainManager::Instance().BH;
-        if (cam && heap.m_listBox)
-            for (const auto& d : *heap.m_listBox)
-                if (d->CoveredNum <= 0)
-                    out.push_back(Item{glm::vec2(cam->WorldToScreenPoint(d->tran->position())),
-                                       static_cast<int>(d->type) % 6});
-    }
-    return out;
-}
 
 } // namespace
 
@@ -89,7 +48,7 @@ int main(int argc, char** argv) {
     const int w = pic.width(), h = pic.height();
     Check(std::abs(float(w) / float(h) - 1080.0f / 2248.0f) < 0.01f, "the picture keeps the portrait aspect");
 
-    const std::vector<Item> items = FreeItems(exe, assets, work / "headless", w, h);
+    const std::vector<Item> items = FreeItems(exe, assets, work / "headless", 1, kSeed, w, h);
     Check(items.size() >= 6, "the tutorial heap has free items");
 
     // Background: the left and right edges of a row match each other (a vertical gradient).
@@ -109,7 +68,7 @@ int main(int argc, char** argv) {
         const Rgb background = pic.Mean(edge, y, 2);
         Check(centre.Distance(background) > 40.0f,
               "an item is drawn at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
-        byLetter[it.letter].push_back(centre);
+        byLetter[it.letter()].push_back(centre);
         (void)tile;
     }
     Check(byLetter.size() >= 2, "free items of at least two colour families");

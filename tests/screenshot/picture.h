@@ -54,6 +54,10 @@ struct Rgb {
     }
 };
 
+struct RgbA {
+    float r, g, b, a;
+};
+
 class Picture {
 public:
     explicit Picture(const std::filesystem::path& file) {
@@ -74,6 +78,11 @@ public:
         const int row = height() - 1 - y;
         const auto* p = static_cast<const Uint8*>(surface_->pixels) + row * surface_->pitch + x * 4;
         return Rgb{float(p[0]), float(p[1]), float(p[2])};
+    }
+    RgbA AtA(int x, int y) const {
+        const int row = height() - 1 - y;
+        const auto* p = static_cast<const Uint8*>(surface_->pixels) + row * surface_->pitch + x * 4;
+        return RgbA{float(p[0]), float(p[1]), float(p[2]), float(p[3])};
     }
     // The mean colour of a small square, so one anti-aliased pixel cannot decide.
     Rgb Mean(int x, int y, int half) const {
