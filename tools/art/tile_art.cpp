@@ -39,10 +39,10 @@ float SymbolDistance(Symbol s, vec2 q) {
     const float r = kSymbolRadius;
     switch (s) {
     case Symbol::Circle:
-        return sdf::Circle(q, r * 0.81f);
+        return sdf::Circle(q, r * 0.79f);
     case Symbol::Star:
         // Rounded tips read as friendly and stay thick once scaled down.
-        return sdf::Star(q - vec2(0.0f, -4.0f), r * 0.97f - 8.0f, 5, 2.9f) - 8.0f;
+        return sdf::Star(q - vec2(0.0f, -4.0f), r * 0.95f - 8.0f, 5, 2.9f) - 8.0f;
     case Symbol::Heart:
         return sdf::Heart(q - vec2(0.0f, 2.0f), r * 1.42f) - 3.0f;
     case Symbol::Leaf: {
@@ -82,7 +82,7 @@ float LeafVeins(vec2 l) {
 // mark covers most of another, so they stay apart at the size of a tile on the screen, most of
 // all for the letters that colour-blind eyes mix up: A and D, A and C, B and E, and B, D and E
 // in grey.
-constexpr vec2 kMarkCentre(-78.0f, -57.0f);
+constexpr vec2 kMarkCentre(-77.0f, -59.0f);
 
 float MarkDistance(int letter, vec2 m) {
     switch (letter) {
@@ -98,7 +98,7 @@ float MarkDistance(int letter, vec2 m) {
     case 4: // an upright bar
         return sdf::RoundedBox(m, vec2(7.0f, 16.5f), 6.5f);
     case 5: // two dots
-        return sdf::Circle(vec2(std::abs(m.x) - 9.5f, m.y), 8.0f);
+        return sdf::Circle(vec2(std::abs(m.x) - 9.0f, m.y), 7.5f);
     }
     return 1e9f;
 }
@@ -213,7 +213,7 @@ Color WaitingShader(vec2 p, int letter, const Family& f) {
     }
     // A soft light round the mark keeps it dark on light, as on a plain tile.
     const float mark = MarkDistance(letter, p - kMarkCentre);
-    c = Over(c, kWhite, 0.75f * glm::smoothstep(9.0f, 1.0f, mark));
+    c = Over(c, kWhite, 0.9f * glm::smoothstep(10.0f, 2.0f, mark));
     c = Over(c, f.dark, sdf::Fill(mark));
     return c;
 }
