@@ -96,40 +96,67 @@ Patch Shrunk(const Picture& pic, const Vision& v, int factor) {
     return p;
 }
 
-// How clearly two patches differ: the largest mean colour difference (CIE76) over a window of
-// kWindow x kWindow pixels, at the alignment within `shift` pixels where that is least. Each
-// pixel is compared with its nearest match among the other's pixel and that pixel's
-// neighbours, both ways, so an edge a fraction of a pixel off does not count. A kind that
-// differs from another only by a tint stays low; a mark or a shape of its own makes one strong
-// window. `b` is 2 * shift + 2 pixels wider than `a`, so every alignment has colours to compare.
-constexpr int kWindow = 3;
-float Difference(const Patch& a, const Patch& b, int shift) {
-    const int n = a.size;
-    std::vector<float> sum(static_cast<std::size_t>((n + 1) * (n + 1)), 0.0f); // an integral image
-    float least = 1e9f;
+float Squared(glm::vec3 d) {
+    return glm::dot(d, d);
+}
+
+// `b` is 2 * shift + 2 pixels wider than `a`, so every alignment within `shift` pixels, with
+// a pixel round it, has colours to compare; (sx, sy) = (shift, shift) lays the centres together.
+glm::ivec2 Registered(const Patch& a, const Patch& b, int shift) {
+    glm::ivec2 best(shift);
+    float least = 1e30f;
     for (int sy = 0; sy <= 2 * shift; ++sy)
         for (int sx = 0; sx <= 2 * shift; ++sx) {
-            for (int y = 0; y < n; ++y)
-                for (int x = 0; x < n; ++x) {
-                    const int bx = x + sx + 1, by = y + sy + 1;
-                    float ab = 1e9f, ba = 1e9f;
-                    for (int dy = -1; dy <= 1; ++dy)
-                        for (int dx = -1; dx <= 1; ++dx) {
-                            ab = std::min(ab, glm::distance(a.at(x, y), b.at(bx + dx, by + dy)));
-                            const int ax = std::clamp(x + dx, 0, n - 1), ay = std::clamp(y + dy, 0, n - 1);
-                            ba = std::min(ba, glm::distance(b.at(bx, by), a.at(ax, ay)));
-                        }
-                    sum[(y + 1) * (n + 1) + x + 1] = std::max(ab, ba) + sum[y * (n + 1) + x + 1] +
-                                                     sum[(y + 1) * (n + 1) + x] - sum[y * (n + 1) + x];
-                }
-            float most = 0.0f;
-            for (int y = kWindow; y <= n; ++y)
-                for (int x = kWindow; x <= n; ++x)
-                    most = std::max(most, sum[y * (n + 1) + x] - sum[(y - kWindow) * (n + 1) + x] -
-                                              sum[y * (n + 1) + x - kWindow] +
-                                              sum[(y - kWindow) * (n + 1) + x - kWindow]);
-            least = std::min(least, most / float(kWindow * kWindow));
+            float total = 0.0f;
+            for (int y = 0; y < a.size; ++y)
+                for (int x = 0; x < a.size; ++x)
+                    total += Squared(a.at(x, y) - b.at(x + sx + 1, y + sy + 1));
+            if (total < least) {
+                least = total;
+                best = {sx, sy};
+            }
         }
+    return best;
+}
+
+// The largest mean colour difference (CIE76) over a window of kWindow x kWindow pixels, `b`
+// laid at (sx, sy). Each pixel is compared with its nearest match among the other's pixel and
+// that pixel's neighbours, both ways, so an edge a fraction of a pixel off does not count.
+constexpr int kWindow = 3;
+float Strongest(const Patch& a, const Patch& b, int sx, int sy) {
+    const int n = a.size;
+    std::vector<float> sum(static_cast<std::size_t>((n + 1) * (n + 1)), 0.0f); // an integral image
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int bx = x + sx + 1, by = y + sy + 1;
+            float ab = 1e30f, ba = 1e30f; // squared, so the root is taken once
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    ab = std::min(ab, Squared(a.at(x, y) - b.at(bx + dx, by + dy)));
+                    const int ax = std::clamp(x + dx, 0, n - 1), ay = std::clamp(y + dy, 0, n - 1);
+                    ba = std::min(ba, Squared(b.at(bx, by) - a.at(ax, ay)));
+                }
+            sum[(y + 1) * (n + 1) + x + 1] = std::sqrt(std::max(ab, ba)) + sum[y * (n + 1) + x + 1] +
+                                             sum[(y + 1) * (n + 1) + x] - sum[y * (n + 1) + x];
+        }
+    float most = 0.0f;
+    for (int y = kWindow; y <= n; ++y)
+        for (int x = kWindow; x <= n; ++x)
+            most = std::max(most, sum[y * (n + 1) + x] - sum[(y - kWindow) * (n + 1) + x] -
+                                      sum[y * (n + 1) + x - kWindow] +
+                                      sum[(y - kWindow) * (n + 1) + x - kWindow]);
+    return most / float(kWindow * kWindow);
+}
+
+// How clearly two patches differ: their strongest window where they are laid best together
+// (give or take a pixel) within `shift` pixels. A kind that differs from another only by a
+// tint stays low; a mark or a shape of its own makes one strong window.
+float Difference(const Patch& a, const Patch& b, int shift) {
+    const glm::ivec2 at = Registered(a, b, shift);
+    float least = 1e30f;
+    for (int sy = std::max(at.y - 1, 0); sy <= std::min(at.y + 1, 2 * shift); ++sy)
+        for (int sx = std::max(at.x - 1, 0); sx <= std::min(at.x + 1, 2 * shift); ++sx)
+            least = std::min(least, Strongest(a, b, sx, sy));
     return least;
 }
 
