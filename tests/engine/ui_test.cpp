@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -488,4 +489,147 @@ TEST_F(UiTest, TemplateBuildsComponentsWithTheirSettings) {
     EXPECT_EQ(copy->Find("bar")->GetComponent<Slider>()->fillRect(), RectOf(copy->Find("bar/fill")));
     EXPECT_EQ(copy->Find("nameInput")->GetComponent<InputField>()->textComponent(),
               copy->Find("nameInput/shown")->GetComponent<Text>());
+}
+
+namespace {
+
+// A panel's controls, made in a scrambled order: the keyboard visits them by where they are.
+struct FocusPanel {
+    SceneObject* canvas;
+    std::map<std::string, int> clicks;
+
+    explicit FocusPanel(SceneObject* c) : canvas(c) {
+        Control("c", {700, 100}, {200, 150});
+        Control("restart", {900, 2100}, {130, 130});
+        Control("a", {100, 120}, {200, 100});
+        Control("b", {400, 60}, {200, 260}); // taller: its top is the row's highest
+        Control("settings", {0, 2110}, {130, 130});
+        Control("start", {240, 1000}, {600, 190});
+        Control("greyed", {240, 700}, {600, 150})->interactable = false;
+        Control("hidden", {240, 500}, {600, 150})->gameObject()->SetActive(false);
+        Control("covered", {240, 300}, {300, 100});
+        Box("lid", canvas, {{0, 0}, {0, 0}, {0, 0}, {300, 280}, {100, 140}});
+        SceneObject* name = Box("name", canvas, {{0, 0}, {0, 0}, {0, 0}, {240, 1300}, {600, 100}});
+        name->AddComponent<InputField>();
+    }
+    Button* Control(const std::string& name, glm::vec2 at, glm::vec2 size) {
+        Button* b = Box(name, canvas, {{0, 0}, {0, 0}, {0, 0}, at, size})->AddComponent<Button>();
+        b->onClick.AddListener([this, name] { ++clicks[name]; });
+        return b;
+    }
+};
+
+std::string Focused() {
+    return NameOf(Engine::Get().eventSystem().keyboardFocus());
+}
+
+// Tab pressed and let go, a frame each time.
+void Tab(int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        QueueKey("Tab");
+        Engine::Get().Frame(1.0 / 64.0);
+    }
+}
+
+} // namespace
+
+TEST_F(UiTest, TabVisitsTheReachableControlsInReadingOrderAndShiftTabGoesBack) {
+    FocusPanel panel(canvas);
+    std::vector<std::string> forth;
+    for (int i = 0; i < 8; ++i) {
+        QueueKey("Tab");
+        Step();
+        forth.push_back(Focused());
+    }
+    EXPECT_EQ(forth,
+              (std::vector<std::string>{"settings", "restart", "name", "start", "a", "b", "c", "settings"}))
+        << "greyed, hidden and covered controls are left out; the last wraps to the first";
+
+    std::vector<std::string> back;
+    input().Queue(InputEvent::KeyDown("RightShift"));
+    for (int i = 0; i < 3; ++i) {
+        QueueKey("Tab");
+        Step();
+        back.push_back(Focused());
+    }
+    input().Queue(InputEvent::KeyUp("RightShift"));
+    Step();
+    EXPECT_EQ(back, (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_TRUE(panel.clicks.empty()) << "moving the focus presses nothing";
+
+    // A popup over everything: the focus leaves what it covers, and Tab stays inside it.
+    SceneObject* popup = Box("popup", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    Button* ok = Box("ok", popup, {{0, 0}, {0, 0}, {0, 0}, {300, 900}, {400, 150}})->AddComponent<Button>();
+    Step();
+    EXPECT_EQ(Focused(), "");
+    for (int i = 0; i < 2; ++i) {
+        QueueKey("Tab");
+        Step();
+        EXPECT_EQ(Focused(), "ok");
+    }
+    ok->interactable = false;
+    Step();
+    EXPECT_EQ(Focused(), "") << "a control greyed out loses the focus";
+}
+
+TEST_F(UiTest, ReturnOrSpacePressTheFocusedButtonUntilThePointerIsUsed) {
+    FocusPanel panel(canvas);
+    QueueKey("Return");
+    QueueKey("Space");
+    Step();
+    EXPECT_TRUE(panel.clicks.empty()) << "with no focus the keys press nothing";
+    Tab(2);
+    ASSERT_EQ(Focused(), "restart");
+    QueueKey("Return");
+    Step();
+    QueueKey("Space");
+    Step();
+    EXPECT_EQ(panel.clicks, (std::map<std::string, int>{{"restart", 2}}));
+
+    // A press of the pointer anywhere hides the focus, and the keys press nothing.
+    Click({1000, 1500});
+    EXPECT_EQ(Focused(), "");
+    QueueKey("Return");
+    QueueKey("Space");
+    Step();
+    EXPECT_EQ(panel.clicks["restart"], 2);
+    Tab();
+    EXPECT_EQ(Focused(), "settings") << "after the pointer, Tab starts again from the first";
+}
+
+TEST_F(UiTest, AFocusedTextFieldHasTheKeyboardAndTakesSpaceAsTyping) {
+    FocusPanel panel(canvas);
+    auto* field = canvas->Find("name")->GetComponent<InputField>();
+    Tab(3);
+    ASSERT_EQ(Focused(), "name");
+    EXPECT_TRUE(field->isFocused());
+    QueueKey("Space");
+    QueueText("a b");
+    Step();
+    EXPECT_EQ(field->text(), "a b");
+    EXPECT_TRUE(panel.clicks.empty());
+    QueueKey("Tab");
+    Step();
+    EXPECT_EQ(Focused(), "start");
+    EXPECT_FALSE(field->isFocused()) << "the focus takes the keyboard along";
+
+    // Clicked into, a field is where Tab goes on from; Return gives the keyboard back.
+    Click({300, 1350});
+    ASSERT_TRUE(field->isFocused());
+    QueueKey("Tab");
+    Step();
+    EXPECT_EQ(Focused(), "start");
+    Click({300, 1350});
+    input().Queue(InputEvent::KeyDown("LeftShift"));
+    QueueKey("Tab");
+    Step();
+    input().Queue(InputEvent::KeyUp("LeftShift"));
+    EXPECT_EQ(Focused(), "restart");
+    Tab();
+    ASSERT_EQ(Focused(), "name");
+    QueueKey("Return");
+    Step();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(Focused(), "") << "a field that gives the keyboard back loses the focus";
+    EXPECT_TRUE(panel.clicks.empty());
 }

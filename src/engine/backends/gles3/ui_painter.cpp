@@ -27,6 +27,16 @@ constexpr float kPressedShade = 0.78f;
 constexpr float kDisabledGrey = 0.55f;
 constexpr float kDisabledAlpha = 0.7f;
 
+// The keyboard focus ring, in reference pixels: its gap from the control, its dark edges and
+// its bright band; and its colours, premultiplied. Dark and bright together stand out on any
+// background.
+constexpr float kRingGap = 7.0f;
+constexpr float kRingEdge = 3.0f;
+constexpr float kRingBand = 7.0f;
+const glm::vec4 kRingDark(0.08f * 0.9f, 0.10f * 0.9f, 0.20f * 0.9f, 0.9f);
+const glm::vec4 kRingBright(1.0f, 0.85f, 0.25f, 1.0f);
+constexpr int kRingCornerSteps = 10;
+
 // A rectangle in an object's own space and the matrix that puts it on the screen.
 struct Placed {
     Rect rect;
@@ -90,6 +100,24 @@ std::optional<Placed> PlacementOf(const Graphic& g) {
     return Placed{rt->rect(), rt->localToWorld()};
 }
 
+// The outline of a rounded rectangle grown by `grow` pixels (inwards when negative), as a
+// closed run of points starting at the bottom right corner's lower end.
+std::vector<glm::vec2> RoundedOutline(const Rect& r, float radius, float grow) {
+    std::vector<glm::vec2> points;
+    points.reserve(4 * (kRingCornerSteps + 1));
+    const glm::vec2 inner0 = r.min + radius, inner1 = r.max() - radius;
+    const glm::vec2 centres[4] = {{inner1.x, inner0.y}, inner1, {inner0.x, inner1.y}, inner0};
+    const float bend = std::max(radius + grow, 0.0f);
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int i = 0; i <= kRingCornerSteps; ++i) {
+            const float a = glm::half_pi<float>() *
+                            (static_cast<float>(corner) - 1.0f + static_cast<float>(i) / kRingCornerSteps);
+            points.push_back(centres[corner] + bend * glm::vec2(std::cos(a), std::sin(a)));
+        }
+    }
+    return points;
+}
+
 } // namespace
 
 void UiPainter::Paint(const DrawList& list, std::int64_t frame) {
@@ -112,6 +140,48 @@ void UiPainter::Paint(const DrawList& list, std::int64_t frame) {
             PaintText(static_cast<const Text&>(*e.graphic));
             break;
         }
+    }
+    if (const SceneObject* focus = engine().eventSystem().keyboardFocus();
+        focus && focus->transform()->isRect())
+        PaintFocusRing(static_cast<const RectTransform*>(focus->transform())->screenRect());
+}
+
+void UiPainter::PaintFocusRing(const Rect& control) {
+    const float scale = std::max(screen().uiScale(), 0.25f);
+    const float gap = kRingGap * scale, edge = kRingEdge * scale, band = kRingBand * scale;
+    Rect r = control;
+    r.min -= gap;
+    r.size += 2.0f * gap;
+    // Round controls get a round ring; the game's wide buttons have softer corners.
+    const float shortSide = std::min(r.size.x, r.size.y);
+    const bool squarish = std::max(r.size.x, r.size.y) < shortSide * 1.15f;
+    const float radius = shortSide * (squarish ? 0.5f : 0.3f);
+    // From the inside out, each with its colour; a pixel of fade at the very inside and
+    // outside, and between the dark and the bright, keeps the edges smooth.
+    const glm::vec4 none(0.0f);
+    const std::pair<float, glm::vec4> stops[] = {
+        {-1.0f, none},
+        {0.0f, kRingDark},
+        {edge, kRingDark},
+        {edge + 1.0f, kRingBright},
+        {edge + band, kRingBright},
+        {edge + band + 1.0f, kRingDark},
+        {2.0f * edge + band + 1.0f, kRingDark},
+        {2.0f * edge + band + 2.0f, none},
+    };
+    const GLuint white = textures_.Get(nullptr);
+    std::vector<glm::vec2> inner = RoundedOutline(r, radius, stops[0].first);
+    for (std::size_t s = 1; s < std::size(stops); ++s) {
+        std::vector<glm::vec2> outer = RoundedOutline(r, radius, stops[s].first);
+        const glm::vec4 ci = stops[s - 1].second, co = stops[s].second;
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            const std::size_t j = (i + 1) % inner.size();
+            const UiVertex a{inner[i], glm::vec2(0.5f), ci}, b{outer[i], glm::vec2(0.5f), co};
+            const UiVertex c{outer[j], glm::vec2(0.5f), co}, d{inner[j], glm::vec2(0.5f), ci};
+            batch_.Triangle(white, false, a, b, c);
+            batch_.Triangle(white, false, a, c, d);
+        }
+        inner = std::move(outer);
     }
 }
 

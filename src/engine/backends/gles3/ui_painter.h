@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 namespace engine {
+struct Rect;
 class DrawList;
 class Graphic;
 class Image;
@@ -31,6 +32,8 @@ private:
     void PaintImage(const Image& image);
     void PaintRawImage(const RawImage& image);
     void PaintText(const Text& text);
+    // The keyboard's focus: a bright band between dark edges around a control's rectangle.
+    void PaintFocusRing(const Rect& control);
     // The graphic's colour, darker while its button is held, grey under a button that cannot be
     // pressed, premultiplied.
     glm::vec4 ColorOf(const Graphic& g) const;
