@@ -28,13 +28,13 @@ constexpr float kDisabledGrey = 0.55f;
 constexpr float kDisabledAlpha = 0.7f;
 
 // The keyboard focus ring, in reference pixels: its gap from the control, its dark edges and
-// its bright band; and its colours, premultiplied. Dark and bright together stand out on any
+// its white band; and its colours, premultiplied. Dark and white together stand out on any
 // background.
 constexpr float kRingGap = 7.0f;
-constexpr float kRingEdge = 3.0f;
-constexpr float kRingBand = 7.0f;
-const glm::vec4 kRingDark(0.08f * 0.9f, 0.10f * 0.9f, 0.20f * 0.9f, 0.9f);
-const glm::vec4 kRingBright(1.0f, 0.85f, 0.25f, 1.0f);
+constexpr float kRingEdge = 3.5f;
+constexpr float kRingBand = 9.0f;
+const glm::vec4 kRingDark(0.08f * 0.95f, 0.10f * 0.95f, 0.20f * 0.95f, 0.95f);
+const glm::vec4 kRingBright(1.0f);
 constexpr int kRingCornerSteps = 10;
 
 // A rectangle in an object's own space and the matrix that puts it on the screen.
