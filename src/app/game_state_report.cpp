@@ -2,8 +2,10 @@
 
 #include "app/scene_path.h"
 #include "engine/engine.h"
+#include "engine/ui/event_system.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/box_type.h"
+#include "puzzle/keyboard_handle.h"
 #include "puzzle/level_keys.h"
 #include "puzzle/slot_bar.h"
 #include "shell/main_manager.h"
@@ -64,5 +66,11 @@ nlohmann::json GameStateReport(engine::Engine& eng) {
                    {"MyParameter1", wallet.GetParameter1()},
                    {"MyParameter2", wallet.GetParameter2()}};
     j["panels"] = UIManager::Instance().OpenPanelNames();
+    // What the keyboard is on: the heap's cursor while it shows, and the UI's focus.
+    const BoxData3DPtr cursor = mm.Kbh ? mm.Kbh->CursorItem() : nullptr;
+    const engine::Transform* at = cursor ? cursor->tran.get() : nullptr;
+    j["cursor"] = at ? nlohmann::json(ScenePath(eng.world(), *at->gameObject())) : nlohmann::json();
+    const engine::SceneObject* focus = eng.eventSystem().keyboardFocus();
+    j["focus"] = focus ? nlohmann::json(ScenePath(eng.world(), *focus)) : nlohmann::json();
     return j;
 }

@@ -4,6 +4,7 @@
 #include "engine/statics.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/customs_handle.h"
+#include "puzzle/keyboard_handle.h"
 #include "puzzle/level_keys.h"
 #include "puzzle/mouse_pos_handle.h"
 #include "shell/main_mono.h"
@@ -26,6 +27,9 @@ void MainManager::Init() {
     Mph = std::make_unique<MousePosHandle>();
     Mph->SetCom(Com);
     Mph->Init();
+    Kbh = std::make_unique<KeyboardHandle>();
+    Kbh->SetCom(Com);
+    Kbh->Init();
     CH = std::make_unique<CustomsHandle>(Com);
     CH->Init();
     BH = std::make_unique<BoxHandle>(Com);

@@ -13,6 +13,7 @@
 
 class MainMono;
 class MousePosHandle;
+class KeyboardHandle;
 class CustomsHandle;
 class BoxHandle;
 
@@ -57,6 +58,7 @@ public:
     void FailHandle();
 
     std::unique_ptr<MousePosHandle> Mph;
+    std::unique_ptr<KeyboardHandle> Kbh;
     std::unique_ptr<CustomsHandle> CH;
     std::unique_ptr<BoxHandle> BH;
     GameState ss = GameState::Stop;

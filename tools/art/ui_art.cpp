@@ -103,6 +103,18 @@ Color ParticleShader(vec2 p) {
     return Color(kWhite * a, a);
 }
 
+// The keyboard's cursor over the heap, drawn half as large again as an item: a white band
+// between dark edges around the item, clear of it, with a soft shadow outside, so that it
+// shows on light and dark tiles and on the background alike.
+Color CursorShader(vec2 p) {
+    const vec3 dark(0.08f, 0.10f, 0.20f);
+    const float band = std::abs(sdf::RoundedBox(p, vec2(81.0f), 32.0f)); // from the band's middle
+    Color c = DropShadow(band - 12.0f, 4.0f, 0.45f);
+    c = Over(c, dark, 0.95f * sdf::Fill(band - 12.0f));
+    c = Over(c, kWhite, sdf::Fill(band - 8.5f));
+    return c;
+}
+
 } // namespace
 
 std::vector<PictureJob> UiPictures() {
@@ -115,6 +127,7 @@ std::vector<PictureJob> UiPictures() {
         {"UI/Bar", [] { return Render(1024, 192, BarShader, 2); }},
         {"UI/Background", [] { return Render(64, 512, BackgroundShader, 1); }},
         {"UI/Particle", [] { return Render(64, 64, ParticleShader); }},
+        {"UI/Cursor", [] { return Render(192, 192, CursorShader); }},
     };
 }
 
