@@ -53,17 +53,24 @@ std::vector<Spot> KeyboardHandle::Spots() {
     const std::vector<BoxData3DPtr>* heap = Heap();
     engine::Camera* cam = engine::Camera::main();
     if (!heap || !cam) return spots;
-    const engine::EventSystem& es = engine::engine().eventSystem();
     spots.reserve(heap->size());
     for (const BoxData3DPtr& item : *heap) {
         Spot s;
         const engine::Transform* t = item->tran.get();
         if (t) s.at = glm::vec2(cam->WorldToScreenPoint(t->position()));
-        // As a tap: on the heap, uncovered, not on its way, and not under the UI.
+        // As a tap: on the heap, uncovered, not on its way...
         s.free = t && item->activity && !item->flying && item->CoveredNum <= 0 && Collider(*item) &&
-                 t->gameObject()->activeInHierarchy() && !es.RaycastUI(s.at);
+                 t->gameObject()->activeInHierarchy();
         spots.push_back(s);
     }
+    // ...and not under the UI.
+    std::vector<glm::vec2> points;
+    for (const Spot& s : spots)
+        if (s.free) points.push_back(s.at);
+    const std::vector<engine::SceneObject*> ui = engine::engine().eventSystem().RaycastUI(points);
+    std::size_t next = 0;
+    for (Spot& s : spots)
+        if (s.free) s.free = !ui[next++];
     return spots;
 }
 

@@ -12,19 +12,18 @@
 namespace engine {
 namespace {
 
-bool TakesHit(const SceneObject& o, glm::vec2 p) {
+bool TakesHits(const SceneObject& o) {
     if (!o.transform()->isRect()) return false;
     auto* g = o.GetComponent<Graphic>();
-    if (!g || !g->raycastTarget || !g->enabled()) return false;
-    return static_cast<const RectTransform*>(o.transform())->screenRect().Contains(p);
+    return g && g->raycastTarget && g->enabled();
 }
 
-// Later children draw above earlier ones and above their parent, so search back to front.
-SceneObject* TopmostIn(SceneObject& o, glm::vec2 p) {
-    if (!o.activeSelf()) return nullptr;
-    for (int i = o.childCount(); i-- > 0;)
-        if (SceneObject* hit = TopmostIn(*o.child(i), p)) return hit;
-    return TakesHit(o, p) ? &o : nullptr;
+// Later children draw above earlier ones and above their parent: depth first, parent first.
+void CollectTargets(SceneObject& o, std::vector<std::pair<Rect, SceneObject*>>& out) {
+    if (!o.activeSelf()) return;
+    if (TakesHits(o)) out.emplace_back(static_cast<const RectTransform*>(o.transform())->screenRect(), &o);
+    for (int i = 0; i < o.childCount(); ++i)
+        CollectTargets(*o.child(i), out);
 }
 
 template <class T>
@@ -71,13 +70,25 @@ bool AnyPointerPress(const Input& in) {
 } // namespace
 
 SceneObject* EventSystem::RaycastUI(glm::vec2 screen) const {
-    const std::vector<Canvas*> canvases = Canvas::InDrawOrder();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Canvas* c = *it;
+    return RaycastUI(std::span<const glm::vec2>(&screen, 1)).front();
+}
+
+std::vector<SceneObject*> EventSystem::RaycastUI(std::span<const glm::vec2> screen) const {
+    // What takes hits, in drawing order with its rectangle: the topmost under a point is the
+    // last that holds it.
+    std::vector<std::pair<Rect, SceneObject*>> targets;
+    for (Canvas* c : Canvas::InDrawOrder()) {
         c->Refresh(); // the screen may have changed since its Update
-        if (SceneObject* hit = TopmostIn(*c->gameObject(), screen)) return hit;
+        CollectTargets(*c->gameObject(), targets);
     }
-    return nullptr;
+    std::vector<SceneObject*> hits(screen.size(), nullptr);
+    for (std::size_t i = 0; i < screen.size(); ++i)
+        for (auto it = targets.rbegin(); it != targets.rend(); ++it)
+            if (it->first.Contains(screen[i])) {
+                hits[i] = it->second;
+                break;
+            }
+    return hits;
 }
 
 bool EventSystem::IsPointerOverGameObject(int fingerId) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <span>
 #include <vector>
 
 #include "engine/object.h"
@@ -28,6 +29,8 @@ public:
     bool IsPointerOverGameObject(int fingerId = -1) const;
     // The topmost UI object under a screen point that takes pointer hits, or null.
     SceneObject* RaycastUI(glm::vec2 screen) const;
+    // The same for many points, looking for the canvases once.
+    std::vector<SceneObject*> RaycastUI(std::span<const glm::vec2> screen) const;
 
     // The button held down by the pointer, if any.
     Button* pressedButton() const;
