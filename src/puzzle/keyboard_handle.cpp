@@ -22,6 +22,12 @@ const std::vector<BoxData3DPtr>* Heap() {
     return field && field->m_listBox ? field->m_listBox.get() : nullptr;
 }
 
+// Which heap is played: each level, and each restart, builds its map anew.
+engine::Ref<engine::Transform> HeapGroup() {
+    const BoxHandle* field = MainManager::Instance().BH.get();
+    return field && field->m_listBox ? field->m_tranGroup : nullptr;
+}
+
 engine::Transform* Collider(const BoxData3D& item) {
     engine::Transform* t = item.tran.get();
     return t ? t->Find("collider") : nullptr;
@@ -78,7 +84,7 @@ BoxData3DPtr KeyboardHandle::CursorItem() const {
     const std::vector<BoxData3DPtr>* heap = Heap();
     const int spot = m_cursor.spot();
     const engine::SceneObject* mark = m_mark.get();
-    if (!heap || heap != m_heap || spot < 0 || spot >= static_cast<int>(heap->size()) || !mark ||
+    if (!heap || HeapGroup() != m_heap || spot < 0 || spot >= static_cast<int>(heap->size()) || !mark ||
         !mark->activeSelf())
         return nullptr;
     return (*heap)[static_cast<std::size_t>(spot)];
@@ -87,9 +93,8 @@ BoxData3DPtr KeyboardHandle::CursorItem() const {
 void KeyboardHandle::Update_() {
     const engine::Input& in = engine::input();
     engine::EventSystem& es = engine::engine().eventSystem();
-    const std::vector<BoxData3DPtr>* heap = Heap();
-    if (heap != m_heap) {
-        m_heap = heap;
+    if (const engine::Ref<engine::Transform> group = HeapGroup(); group != m_heap) {
+        m_heap = group;
         m_cursor.Reset();
     }
     // The mouse or a finger puts the cursor away; Tab takes the keyboard to the UI.

@@ -8,7 +8,8 @@
 
 namespace engine {
 class SceneObject;
-}
+class Transform;
+} // namespace engine
 class MainMono;
 
 // Keyboard play: the arrows move a cursor over the items nothing covers, Return or Space takes
@@ -38,7 +39,7 @@ private:
 
     heap_cursor::Cursor m_cursor;
     bool m_shown = false;
-    // The heap the cursor was on, to start afresh on a new one.
-    const void* m_heap = nullptr;
+    // The heap the cursor was on (its map's item group), to start afresh on a new one.
+    engine::Ref<engine::Transform> m_heap;
     engine::Ref<engine::SceneObject> m_mark;
 };

@@ -114,7 +114,7 @@ TEST_F(KeyboardPlay, TabTakesTheKeyboardToTheButtonsAndTheArrowsBringItBack) {
     ASSERT_NE(Cursor(), nullptr);
     Press("Tab");
     EXPECT_EQ(Cursor(), nullptr);
-    EXPECT_EQ(Focus(), kMain.substr(0, kMain.size() - 1) + "/panel/backBtn") << "the top left button first";
+    EXPECT_EQ(Focus(), kMain + "panel/backBtn") << "the top left button first";
     game_->Key("Return", GameSession::Phase::Down);
     game_->Step(1);
     EXPECT_EQ(Cursor(), nullptr) << "the focused button has the key, not the heap";
@@ -181,4 +181,23 @@ TEST_F(KeyboardPlay, DigitKeysPressTheSkillsButtonsWithTheirAdverts) {
     EXPECT_EQ(ActiveItems(), 15) << "the two of its kind left in the heap went with it";
     for (const auto& slot : GameStateReport(game_->engine())["bar"])
         EXPECT_EQ(slot, "nont");
+}
+
+TEST_F(KeyboardPlay, ARestartedLevelStartsTheCursorAfresh) {
+    Press("Down");
+    const BoxData3DPtr first = Cursor();
+    ASSERT_NE(first, nullptr);
+    Press("Left");
+    Press("Left");
+    ASSERT_NE(Cursor(), first) << "moved off the first";
+
+    Press("Tab");
+    Press("Tab");
+    ASSERT_EQ(Focus(), kMain + "panel/BtnRestart");
+    Press("Return");
+    Press("Down");
+    ASSERT_NE(Cursor(), nullptr);
+    EXPECT_EQ(Cursor(),
+              (*MainManager::Instance()
+                    .BH->m_listBox)[static_cast<std::size_t>(heap_cursor::First(KeyboardHandle::Spots()))]);
 }
