@@ -1,9 +1,10 @@
-// A player with nothing but a keyboard: Tab and Return start the run in the hall, the arrows
-// and Return take the heap's items one by one through the game's cursor, and Tab and Return
-// go on from the win panel. Each arrow must land where the cursor's rule says.
+// A player with nothing but a keyboard: Tab and Return start the run in the hall, then the
+// arrows and Return take the heap's items one by one through the game's cursor, over both of
+// the day's levels. Each arrow must land where the cursor's rule says.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -54,13 +55,16 @@ public:
         return false;
     }
 
-    // Waits (a frame at a time, at most `seconds`) for a panel to open.
-    bool WaitFor(const std::string& panel, double seconds) {
+    // Waits, a frame at a time and at most `seconds`, until what the game shows passes `test`.
+    bool WaitFor(const std::function<bool(const nlohmann::json&)>& test, double seconds) {
         for (double t = 0.0; t < seconds; t += session_.backend().step()) {
-            if (Open(Look(), panel)) return true;
+            if (test(Look())) return true;
             session_.Step(1);
         }
-        return Open(Look(), panel);
+        return test(Look());
+    }
+    bool WaitFor(const std::string& panel, double seconds) {
+        return WaitFor([&panel](const nlohmann::json& s) { return Open(s, panel); }, seconds);
     }
 
     // Tabs to a button and presses it with Return.
@@ -178,14 +182,16 @@ TEST(KeyboardRun, TheKeyboardAloneStartsTheRunAndWinsItsLevels) {
 
     player.WinLevel();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    ASSERT_TRUE(player.WaitFor("PanelWin", 5.0));
     EXPECT_EQ(player.Look()["curLevel"], 0);
-    player.PressButton("Main/Canvas/Normal/PanelWin/btnContinue");
-    ASSERT_TRUE(player.WaitFor("PanelMain", 1.0));
-    EXPECT_EQ(player.Look()["curLevel"], 1);
+    // The win panel goes on to the next level by itself.
+    ASSERT_TRUE(player.WaitFor(
+        [](const nlohmann::json& s) {
+            return s["curLevel"] == 1 && !s["heap"].empty() && s["gameState"] == "Runtime";
+        },
+        5.0));
 
     player.WinLevel();
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    ASSERT_TRUE(player.WaitFor("PanelWin", 5.0));
-    EXPECT_GT(player.presses().at("Return"), 18 + 249);
+    EXPECT_TRUE(player.WaitFor("PanelFinish", 5.0)) << "the day's run is over";
+    EXPECT_GE(player.presses().at("Return"), 1 + 18 + 249) << "every item taken with Return";
 }

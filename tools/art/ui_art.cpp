@@ -111,7 +111,7 @@ Color CursorShader(vec2 p) {
     const float band = std::abs(sdf::RoundedBox(p, vec2(81.0f), 32.0f)); // from the band's middle
     Color c = DropShadow(band - 12.0f, 4.0f, 0.45f);
     c = Over(c, dark, 0.95f * sdf::Fill(band - 12.0f));
-    c = Over(c, kWhite, sdf::Fill(band - 8.5f));
+    c = Over(c, vec3(1.0f, 0.80f, 0.16f), sdf::Fill(band - 8.5f));
     return c;
 }
 

@@ -34,7 +34,7 @@ constexpr float kRingGap = 7.0f;
 constexpr float kRingEdge = 3.5f;
 constexpr float kRingBand = 9.0f;
 const glm::vec4 kRingDark(0.08f * 0.95f, 0.10f * 0.95f, 0.20f * 0.95f, 0.95f);
-const glm::vec4 kRingBright(1.0f);
+const glm::vec4 kRingBright(1.0f, 0.80f, 0.16f, 1.0f);
 constexpr int kRingCornerSteps = 10;
 
 // A rectangle in an object's own space and the matrix that puts it on the screen.
