@@ -76,7 +76,8 @@ TEST(GeneratedAssets, EveryKindHasItsOwnPictureAndAMaterialShowingIt) {
 
 TEST(GeneratedAssets, PanelPicturesLoad) {
     GameHarness game;
-    for (const char* name : {"Button", "ButtonRound", "Panel", "Slot", "Bar", "Background", "Particle"}) {
+    for (const char* name :
+         {"Button", "ButtonRound", "Panel", "Slot", "Bar", "Background", "Particle", "Cursor"}) {
         SCOPED_TRACE(name);
         auto texture = engine::resources().Load<engine::Texture>(std::string("UI/") + name);
         ASSERT_NE(texture, nullptr);
