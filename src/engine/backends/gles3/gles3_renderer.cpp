@@ -87,7 +87,9 @@ std::unique_ptr<Gles3Renderer> Gles3Renderer::Create(const RendererOptions& opti
     return r;
 }
 
-void Gles3Renderer::CollectScene(const glm::mat4& view) {
+void Gles3Renderer::CollectScene(const glm::mat4& view, bool orthographic) {
+    // The world direction back towards the camera: the view's third row.
+    const glm::vec3 back = glm::normalize(glm::vec3(view[0][2], view[1][2], view[2][2]));
     for (const MeshRenderer* mr : list_.meshes()) {
         if (!mr->enabled || mr->mesh->empty()) continue;
         const Material* m = mr->drawnMaterial();
@@ -96,9 +98,10 @@ void Gles3Renderer::CollectScene(const glm::mat4& view) {
         const glm::mat4 model = mr->transform()->localToWorld();
         const float depth = -(view * model[3]).z;
         const std::string& mesh = mr->mesh;
-        if (mesh == "box")
-            tiles_->Add(texture, model, color, depth);
-        else if (mesh == "quad")
+        if (mesh == "box") {
+            const bool flat = orthographic && glm::dot(glm::normalize(glm::vec3(model[1])), back) > 0.9999f;
+            tiles_->Add(texture, model, color, depth, flat);
+        } else if (mesh == "quad")
             planes_->Add(PlaneBatch::Shape::Quad, texture, model, color, depth);
         else if (mesh == "frame")
             planes_->Add(PlaneBatch::Shape::Frame, texture, model, color, depth);
@@ -132,7 +135,7 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
         view = camera->viewMatrix();
         viewProjection = camera->projectionMatrix() * view;
         sky = glm::vec3(*camera->clearColor);
-        CollectScene(view);
+        CollectScene(view, camera->orthographic);
     }
     tiles_->Prepare();
     planes_->Prepare();
@@ -197,6 +200,7 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // everything is premultiplied
         planes_->Draw(viewProjection, clampSampler_, stats);
+        tiles_->DrawFlat(light, clampSampler_, stats);
         glDepthMask(GL_FALSE);
         tiles_->DrawShadows(light, stats);
         glDepthMask(GL_TRUE);

@@ -38,7 +38,7 @@ public:
 
 private:
     Gles3Renderer();
-    void CollectScene(const glm::mat4& view);
+    void CollectScene(const glm::mat4& view, bool orthographic);
 
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;

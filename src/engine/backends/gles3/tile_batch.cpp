@@ -45,17 +45,20 @@ uniform sampler2D u_texture;
 uniform vec3 u_towardCamera;
 uniform vec3 u_towardLight;
 uniform vec3 u_face;
-vec4 Shade(vec3 normal, vec2 uv, vec4 color) {
+vec4 ShadeLit(vec3 normal, vec2 uv, vec4 color, vec3 towardCamera, vec3 towardLight) {
     vec3 n = normalize(normal);
     vec4 picture = texture(u_texture, clamp(uv, 0.0, 1.0));
     // Where the picture is see-through the tile's own light face shows.
     vec3 base = picture.rgb + u_face * (1.0 - picture.a);
     // Lit relative to the flat top, so the top shows the picture as painted and the
     // rounded rim turns brighter towards the light and darker away from it.
-    float lit = 0.5 + 0.5 * clamp(dot(n, u_towardLight) / max(dot(u_towardCamera, u_towardLight), 0.05), 0.0, 1.25);
-    float rim = mix(0.6, 1.0, smoothstep(0.3, 0.97, dot(n, u_towardCamera)));
+    float lit = 0.5 + 0.5 * clamp(dot(n, towardLight) / max(dot(towardCamera, towardLight), 0.05), 0.0, 1.25);
+    float rim = mix(0.6, 1.0, smoothstep(0.3, 0.97, dot(n, towardCamera)));
     vec3 rgb = base * color.rgb * lit * rim;
     return vec4(rgb * color.a, color.a);
+}
+vec4 Shade(vec3 normal, vec2 uv, vec4 color) {
+    return ShadeLit(normal, uv, color, u_towardCamera, u_towardLight);
 }
 )";
 
@@ -145,6 +148,76 @@ in vec4 v_color;
 out vec4 o_color;
 void main() {
     o_color = Shade(v_normal, v_uvCover.xy, v_color) * clamp(v_uvCover.z, 0.0, 1.0);
+}
+)";
+
+// A tile whose top faces a camera that looks without perspective shows nothing but that top
+// and its rounded rim, the rim's bend and the outline's cover worked out per pixel: a few
+// vertices instead of the mesh and its fins, and a rounder rim. It comes in two parts: the
+// core, an octagon a pixel inside the outline that covers its pixels whole and is drawn solid,
+// near to far, so that hidden pixels cost nothing; and the ring round it, where the outline
+// fades out, blended far to near. A vertex is placed by how many half sizes, corner radii and
+// pixels it lies from the centre.
+const char* kFlatVertex = R"(#version 300 es
+layout(location = 0) in vec4 a_halfRadius;
+layout(location = 1) in vec2 a_pixel;
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in vec4 a_color;
+uniform mat4 u_viewProjection;
+uniform vec2 u_viewport; // pixels
+uniform mediump vec3 u_towardCamera; // shared with the fragment stage, so its precision
+uniform mediump vec3 u_towardLight;
+out vec2 v_p; // across the top: local x, z in world units
+flat out vec2 v_half;
+flat out float v_radius;
+flat out float v_pixel; // world units a pixel
+flat out vec4 v_color;
+flat out vec3 v_camera; // the light's directions in the tile's own axes
+flat out vec3 v_light;
+void main() {
+    vec3 size = max(vec3(length(a_model[0].xyz), length(a_model[1].xyz), length(a_model[2].xyz)), vec3(1e-4));
+    mat3 axes = mat3(a_model[0].xyz / size.x, a_model[1].xyz / size.y, a_model[2].xyz / size.z);
+    vec4 origin = u_viewProjection * vec4(a_model[3].xyz, 1.0);
+    vec4 across = u_viewProjection * vec4(a_model[3].xyz + axes[0], 1.0);
+    float perUnit = length((across.xy / across.w - origin.xy / origin.w) * 0.5 * u_viewport);
+    v_pixel = 1.0 / max(perUnit, 1e-4);
+    v_half = size.xz * 0.5;
+    v_radius = min(min(size.x, size.z) * 0.16, size.y * 0.45);
+    v_p = a_halfRadius.xy * v_half + a_halfRadius.zw * v_radius + a_pixel * v_pixel;
+    v_color = a_color;
+    v_camera = transpose(axes) * u_towardCamera;
+    v_light = transpose(axes) * u_towardLight;
+    vec3 p = vec3(v_p.x, size.y * 0.5, v_p.y);
+    gl_Position = u_viewProjection * vec4(axes * p + a_model[3].xyz, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(
+in vec2 v_p;
+flat in vec2 v_half;
+flat in float v_radius;
+flat in float v_pixel;
+flat in vec4 v_color;
+flat in vec3 v_camera;
+flat in vec3 v_light;
+out vec4 o_color;
+void main() {
+    vec2 q = abs(v_p) - (v_half - v_radius);
+    vec2 outside = max(q, 0.0);
+    float d = length(outside);
+    float dist = d + min(max(q.x, q.y), 0.0) - v_radius;
+#ifdef RING
+    float cover = clamp(0.5 - dist / v_pixel, 0.0, 1.0);
+    if (cover <= 0.0) discard;
+#else
+    const float cover = 1.0;
+#endif
+    // How far down the rim the point lies, 0 on the flat top to 1 at the outline.
+    float t = min(d / v_radius, 1.0);
+    vec2 out2 = d > 0.0 ? outside / d * sign(v_p) : vec2(0.0);
+    vec3 normal = vec3(out2.x * t, sqrt(max(1.0 - t * t, 0.0)), out2.y * t);
+    vec2 uv = vec2(v_p.x / (2.0 * v_half.x) + 0.5, 0.5 - v_p.y / (2.0 * v_half.y));
+    o_color = ShadeLit(normal, uv, v_color, v_camera, v_light) * cover;
 }
 )";
 
@@ -314,13 +387,46 @@ void BuildFins(const std::vector<MeshVertex>& vertices, const std::vector<std::u
     }
 }
 
+struct FlatVertex {
+    glm::vec4 halfRadius; // half sizes, then corner radii
+    glm::vec2 pixel;
+};
+
+// The core (an octagon: the outline a pixel in, its corners cut along chords that lie inside
+// the rounding) as triangles, then the ring from there to a pixel and a half beyond the
+// outline, whose corners are the quad's.
+void BuildFlat(std::vector<FlatVertex>& vertices, std::vector<std::uint16_t>& indices, GLsizei& core) {
+    const glm::vec2 quadrants[4] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}}; // round the centre
+    for (const glm::vec2 q : quadrants) {
+        const FlatVertex alongX{glm::vec4(q, -q.x, 0.0f), glm::vec2(0.0f, -q.y)}; // on the side z = ±half
+        const FlatVertex alongZ{glm::vec4(q, 0.0f, -q.y), glm::vec2(-q.x, 0.0f)}; // on the side x = ±half
+        const bool turn = q.x * q.y > 0.0f;
+        vertices.push_back(turn ? alongZ : alongX);
+        vertices.push_back(turn ? alongX : alongZ);
+        vertices.push_back(FlatVertex{glm::vec4(q, 0.0f, 0.0f), q * 1.5f});
+    }
+    // Octagon vertices 3k and 3k+1, the quad's corner 3k+2.
+    auto inner = [](int i) { return static_cast<std::uint16_t>((i / 2) * 3 + i % 2); };
+    for (int i = 1; i + 1 < 8; ++i)
+        indices.insert(indices.end(), {inner(0), inner(i), inner(i + 1)});
+    core = static_cast<GLsizei>(indices.size());
+    for (int k = 0; k < 4; ++k) {
+        const auto a = static_cast<std::uint16_t>(3 * k), b = static_cast<std::uint16_t>(a + 1),
+                   corner = static_cast<std::uint16_t>(a + 2);
+        const auto next = static_cast<std::uint16_t>(3 * ((k + 1) % 4)),
+                   nextCorner = static_cast<std::uint16_t>(next + 2);
+        indices.insert(indices.end(), {a, b, corner, b, next, corner, next, nextCorner, corner});
+    }
+}
+
 } // namespace
 
 TileBatch::~TileBatch() {
-    const GLuint buffers[6] = {meshVbo_, meshIbo_, finVbo_, finIbo_, quadVbo_, instanceVbo_};
-    glDeleteBuffers(6, buffers);
-    const GLuint arrays[3] = {tileVao_, finVao_, shadowVao_};
-    glDeleteVertexArrays(3, arrays);
+    const GLuint buffers[8] = {meshVbo_, meshIbo_, finVbo_,  finIbo_,
+                               flatVbo_, flatIbo_, quadVbo_, instanceVbo_};
+    glDeleteBuffers(8, buffers);
+    const GLuint arrays[4] = {tileVao_, finVao_, flatVao_, shadowVao_};
+    glDeleteVertexArrays(4, arrays);
 }
 
 void TileBatch::BindInstances(GLuint vao) {
@@ -344,9 +450,12 @@ bool TileBatch::Init() {
     const std::string fragmentHead = "#version 300 es\nprecision mediump float;\n";
     if (!tileProgram_.Build("tile", kTileVertex, (fragmentHead + kTileShade + kTileFragment).c_str()) ||
         !finProgram_.Build("tile edge", kFinVertex, (fragmentHead + kTileShade + kFinFragment).c_str()) ||
+        !coreProgram_.Build("flat tile", kFlatVertex, (fragmentHead + kTileShade + kFlatFragment).c_str()) ||
+        !ringProgram_.Build("flat tile edge", kFlatVertex,
+                            (fragmentHead + "#define RING\n" + kTileShade + kFlatFragment).c_str()) ||
         !shadowProgram_.Build("tile shadow", kShadowVertex, kShadowFragment))
         return false;
-    for (const GlProgram* program : {&tileProgram_, &finProgram_}) {
+    for (const GlProgram* program : {&tileProgram_, &finProgram_, &coreProgram_, &ringProgram_}) {
         program->Use();
         glUniform1i(program->Uniform("u_texture"), 0);
         // A warm off-white, the face under a picture's transparent parts.
@@ -364,11 +473,14 @@ bool TileBatch::Init() {
 
     glGenVertexArrays(1, &tileVao_);
     glGenVertexArrays(1, &finVao_);
+    glGenVertexArrays(1, &flatVao_);
     glGenVertexArrays(1, &shadowVao_);
     glGenBuffers(1, &meshVbo_);
     glGenBuffers(1, &meshIbo_);
     glGenBuffers(1, &finVbo_);
     glGenBuffers(1, &finIbo_);
+    glGenBuffers(1, &flatVbo_);
+    glGenBuffers(1, &flatIbo_);
     glGenBuffers(1, &quadVbo_);
     glGenBuffers(1, &instanceVbo_);
 
@@ -410,6 +522,25 @@ bool TileBatch::Init() {
                  finIndices.data(), GL_STATIC_DRAW);
     BindInstances(finVao_);
 
+    std::vector<FlatVertex> flat;
+    std::vector<std::uint16_t> flatIndices;
+    BuildFlat(flat, flatIndices, coreIndices_);
+    ringIndices_ = static_cast<GLsizei>(flatIndices.size()) - coreIndices_;
+    glBindVertexArray(flatVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex)), flat.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, halfRadius)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, pixel)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, flatIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatIndices.size() * sizeof(std::uint16_t)),
+                 flatIndices.data(), GL_STATIC_DRAW);
+    BindInstances(flatVao_);
+
     glBindVertexArray(shadowVao_);
     const float corners[8] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
@@ -426,36 +557,68 @@ void TileBatch::Clear() {
     instances_.clear();
     opaque_.clear();
     translucent_.clear();
+    flat_.clear();
+    meshed_ = 0;
 }
 
-void TileBatch::Add(GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth) {
+void TileBatch::Add(GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth, bool flat) {
     if (color.w <= 0.0f) return;
-    pending_.push_back(Pending{texture, depth, color.w < 0.999f, Instance{model, color}});
+    // A see-through tile has no solid core: it goes the mesh's way, far to near.
+    const bool translucent = color.w < 0.999f;
+    pending_.push_back(Pending{texture, depth, translucent, flat && !translucent, Instance{model, color}});
 }
 
 void TileBatch::Prepare() {
-    // Solid tiles by picture, so each picture is one draw; see-through ones far to near.
+    // Meshed solid tiles by picture, so each picture is one draw; see-through ones far to
+    // near; then the flat ones far to near.
     std::stable_sort(pending_.begin(), pending_.end(), [](const Pending& a, const Pending& b) {
+        if (a.flat != b.flat) return !a.flat;
+        if (a.flat) return a.depth > b.depth;
         if (a.translucent != b.translucent) return !a.translucent;
         if (a.translucent) return a.depth > b.depth;
         return a.texture < b.texture;
     });
-    for (const Pending& p : pending_) {
-        auto& runs = p.translucent ? translucent_ : opaque_;
-        if (runs.empty() || runs.back().texture != p.texture)
-            runs.push_back(Run{p.texture, static_cast<GLsizei>(instances_.size()), 0});
+    auto flat = std::find_if(pending_.begin(), pending_.end(), [](const Pending& p) { return p.flat; });
+    for (auto p = pending_.begin(); p != flat; ++p) {
+        auto& runs = p->translucent ? translucent_ : opaque_;
+        if (runs.empty() || runs.back().texture != p->texture)
+            runs.push_back(Run{p->texture, static_cast<GLsizei>(instances_.size()), 0});
         ++runs.back().count;
-        instances_.push_back(p.instance);
+        instances_.push_back(p->instance);
+    }
+    meshed_ = static_cast<GLsizei>(instances_.size());
+    // Tiles of one height never overlap, so a height can go by picture. A height is not an
+    // exact number: a view turned through 90 degrees leaves rounding in every depth.
+    constexpr float kSameHeight = 1e-3f;
+    while (flat != pending_.end()) {
+        auto end = flat;
+        while (end != pending_.end() && flat->depth - end->depth < kSameHeight)
+            ++end;
+        std::stable_sort(flat, end, [](const Pending& a, const Pending& b) { return a.texture < b.texture; });
+        Layer& layer = flat_.emplace_back(Layer{static_cast<GLsizei>(instances_.size()), 0, {}});
+        for (; flat != end; ++flat) {
+            if (layer.runs.empty() || layer.runs.back().texture != flat->texture)
+                layer.runs.push_back(Run{flat->texture, static_cast<GLsizei>(instances_.size()), 0});
+            ++layer.runs.back().count;
+            ++layer.count;
+            instances_.push_back(flat->instance);
+        }
     }
 }
 
 void TileBatch::AppendSignature(std::string& out) const {
     out.append(reinterpret_cast<const char*>(instances_.data()), instances_.size() * sizeof(Instance));
-    for (const auto* runs : {&opaque_, &translucent_})
-        for (const Run& r : *runs) {
+    auto append = [&out](const std::vector<Run>& runs) {
+        for (const Run& r : runs) {
             const GLuint parts[3] = {r.texture, static_cast<GLuint>(r.first), static_cast<GLuint>(r.count)};
             out.append(reinterpret_cast<const char*>(parts), sizeof parts);
         }
+        out += '|';
+    };
+    append(opaque_);
+    append(translucent_);
+    for (const Layer& layer : flat_)
+        append(layer.runs);
 }
 
 void TileBatch::Upload() {
@@ -465,11 +628,11 @@ void TileBatch::Upload() {
                  instances_.data(), GL_STREAM_DRAW);
 }
 
-void TileBatch::PointAt(const Run& r) {
+void TileBatch::PointAt(GLsizei first) {
     // ES 3.0 has no base-instance draw, so each run points the instance arrays at its part.
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     const auto stride = static_cast<GLsizei>(sizeof(Instance));
-    const std::size_t start = static_cast<std::size_t>(r.first) * sizeof(Instance);
+    const std::size_t start = static_cast<std::size_t>(first) * sizeof(Instance);
     for (GLuint column = 0; column < 4; ++column)
         glVertexAttribPointer(
             2 + column, 4, GL_FLOAT, GL_FALSE, stride,
@@ -483,7 +646,7 @@ void TileBatch::UseProgram(const GlProgram& program, GLuint vao, const Lighting&
     glUniformMatrix4fv(program.Uniform("u_viewProjection"), 1, GL_FALSE, glm::value_ptr(l.viewProjection));
     glUniform3fv(program.Uniform("u_towardCamera"), 1, glm::value_ptr(l.towardCamera));
     glUniform3fv(program.Uniform("u_towardLight"), 1, glm::value_ptr(l.towardLight));
-    if (&program == &finProgram_) {
+    if (&program != &tileProgram_) {
         GLint viewport[4] = {0, 0, 1, 1};
         glGetIntegerv(GL_VIEWPORT, viewport);
         glUniform2f(program.Uniform("u_viewport"), static_cast<float>(std::max(viewport[2], 1)),
@@ -499,7 +662,7 @@ void TileBatch::DrawInstanced(const std::vector<Run>& runs, const GlProgram& pro
     UseProgram(program, vao, l, sampler);
     for (const Run& r : runs) {
         glBindTexture(GL_TEXTURE_2D, r.texture);
-        PointAt(r);
+        PointAt(r.first);
         glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_SHORT, nullptr, r.count);
         ++stats.drawCalls;
     }
@@ -526,6 +689,19 @@ void TileBatch::DrawEdges(const std::vector<Run>& runs, const Lighting& l, GLuin
 
 void TileBatch::DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats) {
     DrawRuns(opaque_, l, sampler, stats);
+    if (flat_.empty()) return;
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    UseProgram(coreProgram_, flatVao_, l, sampler);
+    for (auto layer = flat_.rbegin(); layer != flat_.rend(); ++layer)
+        for (const Run& r : layer->runs) {
+            glBindTexture(GL_TEXTURE_2D, r.texture);
+            PointAt(r.first);
+            glDrawElementsInstanced(GL_TRIANGLES, coreIndices_, GL_UNSIGNED_SHORT, nullptr, r.count);
+            ++stats.drawCalls;
+        }
+    glBindVertexArray(0);
+    if (cull) glEnable(GL_CULL_FACE);
 }
 
 void TileBatch::DrawTranslucent(const Lighting& l, GLuint sampler, DrawStats& stats) {
@@ -537,8 +713,7 @@ void TileBatch::DrawTranslucent(const Lighting& l, GLuint sampler, DrawStats& st
     }
 }
 
-void TileBatch::DrawShadows(const Lighting& l, DrawStats& stats) {
-    if (instances_.empty()) return;
+void TileBatch::UseShadowProgram(const Lighting& l) {
     constexpr float kBlur = 0.14f;
     shadowProgram_.Use();
     glUniformMatrix4fv(shadowProgram_.Uniform("u_viewProjection"), 1, GL_FALSE,
@@ -547,11 +722,43 @@ void TileBatch::DrawShadows(const Lighting& l, DrawStats& stats) {
     glUniform1f(shadowProgram_.Uniform("u_blur"), kBlur);
     glUniform1f(shadowProgram_.Uniform("u_strength"), 0.45f);
     glBindVertexArray(shadowVao_);
-    // Every tile's shadow at once: the instance arrays still start at the first tile.
-    BindInstances(shadowVao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
+}
+
+void TileBatch::DrawShadows(const Lighting& l, DrawStats& stats) {
+    if (meshed_ == 0) return;
+    UseShadowProgram(l);
+    // Every such tile's shadow at once: they come first among the instances.
+    PointAt(0);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, meshed_);
     ++stats.drawCalls;
     glBindVertexArray(0);
+}
+
+void TileBatch::DrawFlat(const Lighting& l, GLuint sampler, DrawStats& stats) {
+    if (flat_.empty()) return;
+    GLboolean depthMask = GL_TRUE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    const auto ring =
+        reinterpret_cast<const void*>(static_cast<std::size_t>(coreIndices_) * sizeof(std::uint16_t));
+    for (const Layer& layer : flat_) {
+        UseShadowProgram(l);
+        PointAt(layer.first);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, layer.count);
+        ++stats.drawCalls;
+        UseProgram(ringProgram_, flatVao_, l, sampler);
+        for (const Run& r : layer.runs) {
+            glBindTexture(GL_TEXTURE_2D, r.texture);
+            PointAt(r.first);
+            glDrawElementsInstanced(GL_TRIANGLES, ringIndices_, GL_UNSIGNED_SHORT, ring, r.count);
+            ++stats.drawCalls;
+        }
+    }
+    glBindVertexArray(0);
+    glDepthMask(depthMask);
+    if (cull) glEnable(GL_CULL_FACE);
 }
 
 } // namespace engine::gles3

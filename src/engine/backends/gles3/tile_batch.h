@@ -10,8 +10,9 @@
 namespace engine::gles3 {
 
 // The heap's items: chunky rounded tiles, instanced, one draw per picture, and their soft
-// shadows in a single draw. A tile is the unit box scaled by its object's transform; the
-// picture lies on its top (local +y), upright when +z points up the screen.
+// shadows. A tile is the unit box scaled by its object's transform; the picture lies on its
+// top (local +y), upright when +z points up the screen. A tile seen straight from above
+// through a camera without perspective is "flat": only its top shows, drawn as one quad.
 class TileBatch {
 public:
     TileBatch() = default;
@@ -21,8 +22,9 @@ public:
 
     bool Init();
     void Clear();
-    // `depth` is the distance from the camera; see-through tiles are drawn far to near.
-    void Add(GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth);
+    // `depth` is the distance from the camera; see-through tiles are drawn far to near, and
+    // flat ones all far to near.
+    void Add(GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth, bool flat);
     // Sorts what was added into draw order; call once, after the last Add.
     void Prepare();
     void AppendSignature(std::string& out) const;
@@ -35,7 +37,12 @@ public:
         glm::vec3 shadowOffset; // world offset of a tile's shadow from the tile
     };
     void Upload();
+    // The solid tiles, the flat ones' cores near to far.
     void DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats);
+    // The flat tiles' edges, blended far to near over what is drawn, each height after its
+    // shadows: a shadow falls on everything lower, and a tile's edge fades into it.
+    void DrawFlat(const Lighting& l, GLuint sampler, DrawStats& stats);
+    // The shadows of the tiles that are not flat.
     void DrawShadows(const Lighting& l, DrawStats& stats);
     // Blended, after the planes and shadows: the solid tiles' smoothed outlines, then the
     // see-through tiles far to near, each with its outline.
@@ -50,6 +57,7 @@ private:
         GLuint texture;
         float depth;
         bool translucent;
+        bool flat;
         Instance instance;
     };
     struct Run {
@@ -57,23 +65,33 @@ private:
         GLsizei first;
         GLsizei count;
     };
+    // Flat tiles of one height: their shadows in one draw, then one draw per picture.
+    struct Layer {
+        GLsizei first;
+        GLsizei count;
+        std::vector<Run> runs;
+    };
     // Each run as one instanced draw of the mesh behind `vao`.
     void DrawInstanced(const std::vector<Run>& runs, const GlProgram& program, GLuint vao, GLsizei indices,
                        const Lighting& l, GLuint sampler, DrawStats& stats);
     void DrawRuns(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats);
     void DrawEdges(const std::vector<Run>& runs, const Lighting& l, GLuint sampler, DrawStats& stats);
     void UseProgram(const GlProgram& program, GLuint vao, const Lighting& l, GLuint sampler);
-    void PointAt(const Run& r);
+    void UseShadowProgram(const Lighting& l);
+    void PointAt(GLsizei first);
     void BindInstances(GLuint vao);
 
     std::vector<Pending> pending_;
-    std::vector<Instance> instances_;
+    std::vector<Instance> instances_; // the tiles that are not flat first
     std::vector<Run> opaque_, translucent_;
+    std::vector<Layer> flat_;
+    GLsizei meshed_ = 0; // how many tiles are not flat
 
-    GlProgram tileProgram_, finProgram_, shadowProgram_;
-    GLuint tileVao_ = 0, finVao_ = 0, shadowVao_ = 0;
-    GLuint meshVbo_ = 0, meshIbo_ = 0, finVbo_ = 0, finIbo_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
-    GLsizei meshIndices_ = 0, finIndices_ = 0;
+    GlProgram tileProgram_, finProgram_, coreProgram_, ringProgram_, shadowProgram_;
+    GLuint tileVao_ = 0, finVao_ = 0, flatVao_ = 0, shadowVao_ = 0;
+    GLuint meshVbo_ = 0, meshIbo_ = 0, finVbo_ = 0, finIbo_ = 0, flatVbo_ = 0, flatIbo_ = 0, quadVbo_ = 0,
+           instanceVbo_ = 0;
+    GLsizei meshIndices_ = 0, finIndices_ = 0, coreIndices_ = 0, ringIndices_ = 0;
 };
 
 } // namespace engine::gles3
