@@ -100,7 +100,7 @@ void Gles3Renderer::CollectScene(const glm::mat4& view, bool orthographic) {
         const std::string& mesh = mr->mesh;
         if (mesh == "box") {
             const bool flat = orthographic && glm::dot(glm::normalize(glm::vec3(model[1])), back) > 0.9999f;
-            tiles_->Add(texture, model, color, depth, flat);
+            tiles_->Add(texture, textures_->Size(texture), model, color, depth, flat);
         } else if (mesh == "quad")
             planes_->Add(PlaneBatch::Shape::Quad, texture, model, color, depth);
         else if (mesh == "frame")

@@ -61,6 +61,11 @@ GLuint TextureCache::Store(GLint internalFormat, GLenum format, const std::uint8
     return id;
 }
 
+glm::ivec2 TextureCache::Size(GLuint id) const {
+    const auto it = sizes_.find(id);
+    return it == sizes_.end() ? glm::ivec2(1) : it->second;
+}
+
 GLuint TextureCache::Get(const Texture* texture) {
     if (!texture || texture->file.empty()) return white_;
     const std::string file = texture->file.string();
@@ -71,6 +76,7 @@ GLuint TextureCache::Get(const Texture* texture) {
         if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
             SDL_LockSurface(rgba);
             id = Upload(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+            sizes_[id] = glm::ivec2(rgba->w, rgba->h);
             SDL_UnlockSurface(rgba);
             SDL_FreeSurface(rgba);
             ++uploads_;

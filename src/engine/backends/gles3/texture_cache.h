@@ -2,6 +2,7 @@
 
 #include <GLES3/gl3.h>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     GLuint Get(const Texture* texture);
     // One white texel: plain colours draw through the same shaders as pictures.
     GLuint white() const { return white_; }
+    // The size of a texture made here, in texels.
+    glm::ivec2 Size(GLuint id) const;
     // Counts uploads, so a frame that brings a new picture is never taken for the last one.
     std::uint64_t uploads() const { return uploads_; }
 
@@ -37,6 +40,7 @@ private:
                         int height);
 
     std::map<std::string, GLuint> byFile_;
+    std::map<GLuint, glm::ivec2> sizes_;
     GLuint white_ = 0;
     std::uint64_t uploads_ = 0;
 };

@@ -39,15 +39,13 @@ void main() {
 }
 )";
 
-// The tile's surface colour, shared by the tile and its edge fins.
+// The tile's surface colour, shared by the tile, its edge fins and the flat tiles.
 const char* kTileShade = R"(
-uniform sampler2D u_texture;
 uniform vec3 u_towardCamera;
 uniform vec3 u_towardLight;
 uniform vec3 u_face;
-vec4 ShadeLit(vec3 normal, vec2 uv, vec4 color, vec3 towardCamera, vec3 towardLight) {
+vec4 ShadeLit(vec3 normal, vec4 picture, vec4 color, vec3 towardCamera, vec3 towardLight) {
     vec3 n = normalize(normal);
-    vec4 picture = texture(u_texture, clamp(uv, 0.0, 1.0));
     // Where the picture is see-through the tile's own light face shows.
     vec3 base = picture.rgb + u_face * (1.0 - picture.a);
     // Lit relative to the flat top, so the top shows the picture as painted and the
@@ -57,8 +55,13 @@ vec4 ShadeLit(vec3 normal, vec2 uv, vec4 color, vec3 towardCamera, vec3 towardLi
     vec3 rgb = base * color.rgb * lit * rim;
     return vec4(rgb * color.a, color.a);
 }
+)";
+
+// The meshed tile's picture is a texture of its own.
+const char* kMeshShade = R"(
+uniform sampler2D u_texture;
 vec4 Shade(vec3 normal, vec2 uv, vec4 color) {
-    return ShadeLit(normal, uv, color, u_towardCamera, u_towardLight);
+    return ShadeLit(normal, texture(u_texture, clamp(uv, 0.0, 1.0)), color, u_towardCamera, u_towardLight);
 }
 )";
 
@@ -163,6 +166,7 @@ layout(location = 0) in vec4 a_halfRadius;
 layout(location = 1) in vec2 a_pixel;
 layout(location = 2) in mat4 a_model;
 layout(location = 6) in vec4 a_color;
+layout(location = 14) in float a_picture;
 uniform mat4 u_viewProjection;
 uniform vec2 u_viewport; // pixels
 uniform mediump vec3 u_towardCamera; // shared with the fragment stage, so its precision
@@ -172,6 +176,7 @@ flat out vec2 v_half;
 flat out float v_radius;
 flat out float v_pixel; // world units a pixel
 flat out vec4 v_color;
+flat out float v_picture; // the layer of the pictures
 flat out vec3 v_camera; // the light's directions in the tile's own axes
 flat out vec3 v_light;
 void main() {
@@ -185,6 +190,7 @@ void main() {
     v_radius = min(min(size.x, size.z) * 0.16, size.y * 0.45);
     v_p = a_halfRadius.xy * v_half + a_halfRadius.zw * v_radius + a_pixel * v_pixel;
     v_color = a_color;
+    v_picture = a_picture;
     v_camera = transpose(axes) * u_towardCamera;
     v_light = transpose(axes) * u_towardLight;
     vec3 p = vec3(v_p.x, size.y * 0.5, v_p.y);
@@ -193,11 +199,13 @@ void main() {
 )";
 
 const char* kFlatFragment = R"(
+uniform mediump sampler2DArray u_pictures;
 in vec2 v_p;
 flat in vec2 v_half;
 flat in float v_radius;
 flat in float v_pixel;
 flat in vec4 v_color;
+flat in float v_picture;
 flat in vec3 v_camera;
 flat in vec3 v_light;
 out vec4 o_color;
@@ -217,7 +225,8 @@ void main() {
     vec2 out2 = d > 0.0 ? outside / d * sign(v_p) : vec2(0.0);
     vec3 normal = vec3(out2.x * t, sqrt(max(1.0 - t * t, 0.0)), out2.y * t);
     vec2 uv = vec2(v_p.x / (2.0 * v_half.x) + 0.5, 0.5 - v_p.y / (2.0 * v_half.y));
-    o_color = ShadeLit(normal, uv, v_color, v_camera, v_light) * cover;
+    vec4 picture = texture(u_pictures, vec3(clamp(uv, 0.0, 1.0), v_picture));
+    o_color = ShadeLit(normal, picture, v_color, v_camera, v_light) * cover;
 }
 )";
 
@@ -444,12 +453,17 @@ void TileBatch::BindInstances(GLuint vao) {
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(Instance, color)));
     glVertexAttribDivisor(6, 1);
+    glEnableVertexAttribArray(14);
+    glVertexAttribPointer(14, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(Instance, picture)));
+    glVertexAttribDivisor(14, 1);
 }
 
 bool TileBatch::Init() {
     const std::string fragmentHead = "#version 300 es\nprecision mediump float;\n";
-    if (!tileProgram_.Build("tile", kTileVertex, (fragmentHead + kTileShade + kTileFragment).c_str()) ||
-        !finProgram_.Build("tile edge", kFinVertex, (fragmentHead + kTileShade + kFinFragment).c_str()) ||
+    const std::string meshHead = fragmentHead + kTileShade + kMeshShade;
+    if (!tileProgram_.Build("tile", kTileVertex, (meshHead + kTileFragment).c_str()) ||
+        !finProgram_.Build("tile edge", kFinVertex, (meshHead + kFinFragment).c_str()) ||
         !coreProgram_.Build("flat tile", kFlatVertex, (fragmentHead + kTileShade + kFlatFragment).c_str()) ||
         !ringProgram_.Build("flat tile edge", kFlatVertex,
                             (fragmentHead + "#define RING\n" + kTileShade + kFlatFragment).c_str()) ||
@@ -458,6 +472,7 @@ bool TileBatch::Init() {
     for (const GlProgram* program : {&tileProgram_, &finProgram_, &coreProgram_, &ringProgram_}) {
         program->Use();
         glUniform1i(program->Uniform("u_texture"), 0);
+        glUniform1i(program->Uniform("u_pictures"), 0);
         // A warm off-white, the face under a picture's transparent parts.
         glUniform3f(program->Uniform("u_face"), 0.98f, 0.96f, 0.9f);
     }
@@ -561,11 +576,14 @@ void TileBatch::Clear() {
     meshed_ = 0;
 }
 
-void TileBatch::Add(GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth, bool flat) {
+void TileBatch::Add(GLuint texture, glm::ivec2 pictureSize, const glm::mat4& model, const glm::vec4& color,
+                    float depth, bool flat) {
     if (color.w <= 0.0f) return;
     // A see-through tile has no solid core: it goes the mesh's way, far to near.
     const bool translucent = color.w < 0.999f;
-    pending_.push_back(Pending{texture, depth, translucent, flat && !translucent, Instance{model, color}});
+    flat = flat && !translucent;
+    const float picture = flat ? atlas_.Layer(texture, pictureSize) : 0.0f;
+    pending_.push_back(Pending{texture, depth, translucent, flat, Instance{model, color, picture}});
 }
 
 void TileBatch::Prepare() {
@@ -587,22 +605,14 @@ void TileBatch::Prepare() {
         instances_.push_back(p->instance);
     }
     meshed_ = static_cast<GLsizei>(instances_.size());
-    // Tiles of one height never overlap, so a height can go by picture. A height is not an
-    // exact number: a view turned through 90 degrees leaves rounding in every depth.
+    // Tiles of one height never overlap, so each height is one draw. A height is not an exact
+    // number: a view turned through 90 degrees leaves rounding in every depth.
     constexpr float kSameHeight = 1e-3f;
-    while (flat != pending_.end()) {
-        auto end = flat;
-        while (end != pending_.end() && flat->depth - end->depth < kSameHeight)
-            ++end;
-        std::stable_sort(flat, end, [](const Pending& a, const Pending& b) { return a.texture < b.texture; });
-        Layer& layer = flat_.emplace_back(Layer{static_cast<GLsizei>(instances_.size()), 0, {}});
-        for (; flat != end; ++flat) {
-            if (layer.runs.empty() || layer.runs.back().texture != flat->texture)
-                layer.runs.push_back(Run{flat->texture, static_cast<GLsizei>(instances_.size()), 0});
-            ++layer.runs.back().count;
-            ++layer.count;
-            instances_.push_back(flat->instance);
-        }
+    for (auto p = flat; p != pending_.end(); ++p) {
+        if (flat_.empty() || flat_.back().depth - p->depth >= kSameHeight)
+            flat_.push_back(Layer{p->depth, static_cast<GLsizei>(instances_.size()), 0});
+        ++flat_.back().count;
+        instances_.push_back(p->instance);
     }
 }
 
@@ -617,8 +627,10 @@ void TileBatch::AppendSignature(std::string& out) const {
     };
     append(opaque_);
     append(translucent_);
-    for (const Layer& layer : flat_)
-        append(layer.runs);
+    for (const Layer& layer : flat_) {
+        const GLsizei parts[2] = {layer.first, layer.count};
+        out.append(reinterpret_cast<const char*>(parts), sizeof parts);
+    }
 }
 
 void TileBatch::Upload() {
@@ -639,6 +651,8 @@ void TileBatch::PointAt(GLsizei first) {
             reinterpret_cast<void*>(start + offsetof(Instance, model) + column * sizeof(glm::vec4)));
     glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(start + offsetof(Instance, color)));
+    glVertexAttribPointer(14, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(start + offsetof(Instance, picture)));
 }
 
 void TileBatch::UseProgram(const GlProgram& program, GLuint vao, const Lighting& l, GLuint sampler) {
@@ -693,13 +707,12 @@ void TileBatch::DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats) 
     const GLboolean cull = glIsEnabled(GL_CULL_FACE);
     glDisable(GL_CULL_FACE);
     UseProgram(coreProgram_, flatVao_, l, sampler);
-    for (auto layer = flat_.rbegin(); layer != flat_.rend(); ++layer)
-        for (const Run& r : layer->runs) {
-            glBindTexture(GL_TEXTURE_2D, r.texture);
-            PointAt(r.first);
-            glDrawElementsInstanced(GL_TRIANGLES, coreIndices_, GL_UNSIGNED_SHORT, nullptr, r.count);
-            ++stats.drawCalls;
-        }
+    glBindTexture(GL_TEXTURE_2D_ARRAY, atlas_.texture());
+    for (auto layer = flat_.rbegin(); layer != flat_.rend(); ++layer) {
+        PointAt(layer->first);
+        glDrawElementsInstanced(GL_TRIANGLES, coreIndices_, GL_UNSIGNED_SHORT, nullptr, layer->count);
+        ++stats.drawCalls;
+    }
     glBindVertexArray(0);
     if (cull) glEnable(GL_CULL_FACE);
 }
@@ -749,12 +762,10 @@ void TileBatch::DrawFlat(const Lighting& l, GLuint sampler, DrawStats& stats) {
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, layer.count);
         ++stats.drawCalls;
         UseProgram(ringProgram_, flatVao_, l, sampler);
-        for (const Run& r : layer.runs) {
-            glBindTexture(GL_TEXTURE_2D, r.texture);
-            PointAt(r.first);
-            glDrawElementsInstanced(GL_TRIANGLES, ringIndices_, GL_UNSIGNED_SHORT, ring, r.count);
-            ++stats.drawCalls;
-        }
+        glBindTexture(GL_TEXTURE_2D_ARRAY, atlas_.texture());
+        PointAt(layer.first);
+        glDrawElementsInstanced(GL_TRIANGLES, ringIndices_, GL_UNSIGNED_SHORT, ring, layer.count);
+        ++stats.drawCalls;
     }
     glBindVertexArray(0);
     glDepthMask(depthMask);

@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "engine/backends/gles3/gl_program.h"
+#include "engine/backends/gles3/tile_atlas.h"
 
 namespace engine::gles3 {
 
-// The heap's items: chunky rounded tiles, instanced, one draw per picture, and their soft
-// shadows. A tile is the unit box scaled by its object's transform; the picture lies on its
-// top (local +y), upright when +z points up the screen. A tile seen straight from above
-// through a camera without perspective is "flat": only its top shows, drawn as one quad.
+// The heap's items: chunky rounded tiles, instanced, and their soft shadows. Meshed tiles
+// are one draw per picture; flat ones take their pictures from an atlas, one draw a height. A tile is the
+// unit box scaled by its object's transform; the picture lies on its top (local +y), upright when +z points
+// up the screen. A tile seen straight from above through a camera without perspective is "flat": only its top
+// shows, drawn as one quad.
 class TileBatch {
 public:
     TileBatch() = default;
@@ -24,7 +26,8 @@ public:
     void Clear();
     // `depth` is the distance from the camera; see-through tiles are drawn far to near, and
     // flat ones all far to near.
-    void Add(GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth, bool flat);
+    void Add(GLuint texture, glm::ivec2 pictureSize, const glm::mat4& model, const glm::vec4& color,
+             float depth, bool flat);
     // Sorts what was added into draw order; call once, after the last Add.
     void Prepare();
     void AppendSignature(std::string& out) const;
@@ -52,6 +55,7 @@ private:
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;
+        float picture; // a flat tile's layer in the atlas
     };
     struct Pending {
         GLuint texture;
@@ -65,11 +69,11 @@ private:
         GLsizei first;
         GLsizei count;
     };
-    // Flat tiles of one height: their shadows in one draw, then one draw per picture.
+    // Flat tiles of one height.
     struct Layer {
+        float depth;
         GLsizei first;
         GLsizei count;
-        std::vector<Run> runs;
     };
     // Each run as one instanced draw of the mesh behind `vao`.
     void DrawInstanced(const std::vector<Run>& runs, const GlProgram& program, GLuint vao, GLsizei indices,
@@ -85,6 +89,7 @@ private:
     std::vector<Instance> instances_; // the tiles that are not flat first
     std::vector<Run> opaque_, translucent_;
     std::vector<Layer> flat_;
+    TileAtlas atlas_;
     GLsizei meshed_ = 0; // how many tiles are not flat
 
     GlProgram tileProgram_, finProgram_, coreProgram_, ringProgram_, shadowProgram_;
