@@ -172,7 +172,8 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    backdrop_->Draw(glm::mix(sky, glm::vec3(1.0f), 0.32f), sky * 0.84f, stats);
+    const glm::vec3 skyTop = glm::mix(sky, glm::vec3(1.0f), 0.32f), skyBottom = sky * 0.84f;
+    if (!camera) backdrop_->Draw(skyTop, skyBottom, stats);
 
     if (camera) {
         // The camera's axes in the world; the view matrix mirrors z, so its third column
@@ -196,6 +197,11 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
         tiles_->Upload();
         tiles_->DrawOpaque(light, clampSampler_, stats);
         glDisable(GL_CULL_FACE);
+        // The backdrop lies at the far plane, after the solid tiles: the pixels they hide
+        // are never painted.
+        glDepthMask(GL_FALSE);
+        backdrop_->Draw(skyTop, skyBottom, stats);
+        glDepthMask(GL_TRUE);
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // everything is premultiplied
