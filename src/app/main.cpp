@@ -159,18 +159,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
+    // A run whose progress could not be kept did not succeed, whatever else it did.
+    auto unsaved = [&session](int status) {
+        const std::string& why = session.engine().saveError();
+        if (why.empty()) return status;
+        std::cerr << "tripleheap: progress was not saved: " << why << "\n";
+        return status == 0 ? 1 : status;
+    };
     if (o.control) {
         ControlServer(session).Serve(STDIN_FILENO, std::cout);
         session.engine().Shutdown();
-        return 0;
+        return unsaved(0);
     }
-    if (o.autoplay) return Autoplay(session, false, o.frames);
+    if (o.autoplay) return unsaved(Autoplay(session, false, o.frames));
     // Without a frame limit a headless run keeps real time instead of spinning.
     session.backend().SetPaced(o.frames < 0);
     engine::RunLoop(session.engine(), session.backend(), o.frames);
-    if (const std::string& why = session.engine().saveError(); !why.empty()) {
-        std::cerr << "tripleheap: progress was not saved: " << why << "\n";
-        return 1;
-    }
-    return 0;
+    return unsaved(0);
 }

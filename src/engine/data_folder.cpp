@@ -19,11 +19,15 @@ std::filesystem::path DefaultDataFolder(const std::string& app) {
 
 bool PrepareDataFolder(const std::filesystem::path& folder, std::string* error) {
     std::error_code ec;
+    const bool made = !std::filesystem::exists(folder, ec);
     std::filesystem::create_directories(folder, ec);
     if (!std::filesystem::is_directory(folder, ec)) {
         if (error) *error = "cannot create the data folder " + folder.string();
         return false;
     }
+    // A folder the game makes is the player's alone, as everything in it is; one that was
+    // there before keeps what its owner gave it.
+    if (made) std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     return true;
 }
 

@@ -584,6 +584,20 @@ TEST_F(CoreTest, TheSeedReplaysTheRandomSource) {
     EXPECT_EQ(a.Range(5, 5), 5);
 }
 
+TEST(DataFolder, AFolderTheGameMakesIsTheOwnersAloneAndOneThatWasThereKeepsItsRights) {
+    testing_support::TempDir dir;
+    namespace fs = std::filesystem;
+    const fs::path made = dir.path() / "made" / "tripleheap";
+    ASSERT_TRUE(PrepareDataFolder(made, nullptr));
+    EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all);
+    const fs::path there = dir.path() / "there";
+    fs::create_directory(there);
+    fs::permissions(there, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    ASSERT_TRUE(PrepareDataFolder(there, nullptr));
+    EXPECT_EQ(fs::status(there).permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
 TEST(DataFolder, FollowsXdgThenHome) {
     const char* oldXdg = std::getenv("XDG_DATA_HOME");
     const char* oldHome = std::getenv("HOME");
