@@ -142,10 +142,11 @@ int Inside(const std::filesystem::path& exe, const std::filesystem::path& assets
         return finish(1);
     }
 
-    // Loading draws every frame, which takes well over a core of software GL; paused, nothing.
+    // Loading draws every frame, which takes well over a core of software GL; paused, nothing
+    // over ten seconds.
     const long long before = CpuTicks(game);
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(3s);
+    std::this_thread::sleep_for(10s);
     const long long used = CpuTicks(game) - before;
     const double wallTicks = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() *
                              double(::sysconf(_SC_CLK_TCK));
