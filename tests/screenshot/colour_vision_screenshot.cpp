@@ -172,13 +172,9 @@ Patch Widened(const Patch& p, int grow) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path exe = argv[1], assets = argv[2], work = argv[3];
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work / "data");
+    const std::optional<Places> places = StartWindowTest(argc, argv);
+    if (!places) return 2;
+    const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
     const std::filesystem::path shot = work / "map_view.png";
 
     const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 1080x2248x24", exe.string(), "--view-map", "2",

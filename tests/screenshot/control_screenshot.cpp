@@ -23,13 +23,9 @@ std::string Slurp(const std::filesystem::path& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path exe = argv[1], assets = argv[2], work = argv[3];
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work / "data");
+    const std::optional<Places> places = StartWindowTest(argc, argv);
+    if (!places) return 2;
+    const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
     const auto early = work / "early.png", first = work / "first.png", again = work / "again.png",
                later = work / "later.png";
     {

@@ -26,13 +26,9 @@ bool Gold(const Rgb& c) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path exe = argv[1], assets = argv[2], work = argv[3];
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work / "data");
+    const std::optional<Places> places = StartWindowTest(argc, argv);
+    if (!places) return 2;
+    const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
     const auto plain = work / "plain.png", cursor = work / "cursor.png", focus = work / "focus.png";
     {
         std::ofstream cmds(work / "commands.txt");

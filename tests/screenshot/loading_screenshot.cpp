@@ -26,13 +26,9 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path exe = argv[1], assets = argv[2], work = argv[3];
-    std::filesystem::remove_all(work);
-    std::filesystem::create_directories(work / "data");
+    const std::optional<Places> places = StartWindowTest(argc, argv);
+    if (!places) return 2;
+    const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
     const auto half = work / "half.png";
     {
         std::ofstream cmds(work / "commands.txt");

@@ -11,12 +11,31 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace screenshot {
+
+// What every window test is given: the game, its assets and a work folder of its own.
+struct Places {
+    std::filesystem::path exe, assets, work;
+};
+
+// The places from the command line, the work folder emptied and a data folder made in it;
+// none, after saying how to call the test, when the arguments are not those three.
+inline std::optional<Places> StartWindowTest(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);
+        return std::nullopt;
+    }
+    Places places{argv[1], argv[2], argv[3]};
+    std::filesystem::remove_all(places.work);
+    std::filesystem::create_directories(places.work / "data");
+    return places;
+}
 
 // Runs a program and waits for it; its exit code, or -1. Its stdin and stdout can be files.
 inline int Run(const std::vector<std::string>& args, const std::filesystem::path& in = {},
