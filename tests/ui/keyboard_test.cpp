@@ -179,7 +179,8 @@ TEST_F(KeyboardPlay, DigitKeysPressTheSkillsButtonsWithTheirAdverts) {
     Press("4");
     game_->Seconds(2.0);
     EXPECT_EQ(ActiveItems(), 15) << "the two of its kind left in the heap went with it";
-    for (const auto& slot : GameStateReport(game_->engine())["bar"])
+    const nlohmann::json report = GameStateReport(game_->engine());
+    for (const auto& slot : report["bar"])
         EXPECT_EQ(slot, "nont");
 }
 
