@@ -16,106 +16,18 @@ namespace {
 // Frames a label may go undrawn before its texture is freed.
 constexpr std::int64_t kKeepFrames = 180;
 
-std::size_t NextChar(std::string_view s, std::size_t at) {
-    if (at >= s.size()) return s.size();
-    ++at;
-    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
-        ++at;
-    return at;
-}
-
-// Byte offset of the `count`th character.
-std::size_t CharOffset(std::string_view s, int count) {
-    std::size_t at = 0;
-    for (int i = 0; i < count && at < s.size(); ++i)
-        at = NextChar(s, at);
-    return at;
-}
-
-// Marks that must not begin a line; they stay with the character before them.
-bool ClosesLine(std::string_view s, std::size_t at) {
-    static constexpr std::string_view kClosing[] = {"，", "。", "！", "？", "、", "：", "；", "）",
-                                                    "」", "』", "”",  "’",  "》", "…",  ",",  ".",
-                                                    "!",  "?",  ";",  ":",  ")",  "%"};
-    for (std::string_view mark : kClosing)
-        if (s.substr(at, mark.size()) == mark) return true;
-    return false;
-}
-
-// Splits one paragraph into lines of at most `width` pixels.
-void Wrap(TTF_Font* font, std::string_view paragraph, int width, std::vector<std::string>& lines) {
-    std::string rest(paragraph);
-    while (!rest.empty()) {
-        int extent = 0, count = 0;
-        if (width <= 0 || TTF_MeasureUTF8(font, rest.c_str(), width, &extent, &count) != 0 ||
-            CharOffset(rest, count) >= rest.size()) {
-            lines.push_back(rest);
-            return;
-        }
-        std::size_t cut = CharOffset(rest, std::max(count, 1));
-        // A Latin word is never split: go back to the space before it. Chinese breaks anywhere,
-        // so a space earlier on the line must not cut it short.
-        auto wordChar = [&](std::size_t at) {
-            const auto c = static_cast<unsigned char>(rest[at]);
-            return c < 0x80 && c != ' ';
-        };
-        if (cut > 0 && cut < rest.size() && wordChar(cut) && wordChar(cut - 1)) {
-            std::size_t start = cut;
-            while (start > 0 && wordChar(start - 1))
-                --start;
-            if (start > 0 && rest[start - 1] == ' ') {
-                lines.push_back(rest.substr(0, start - 1));
-                rest.erase(0, start);
-                continue;
-            }
-        }
-        if (cut < rest.size() && rest[cut] == ' ') {
-            lines.push_back(rest.substr(0, cut));
-            rest.erase(0, cut + 1);
-            continue;
-        }
-        while (cut < rest.size() && ClosesLine(rest, cut))
-            cut = NextChar(rest, cut);
-        lines.push_back(rest.substr(0, cut));
-        rest.erase(0, cut);
-    }
-}
-
 } // namespace
 
-TextCache::TextCache(std::string fontFile, int faceIndex) : file_(std::move(fontFile)), index_(faceIndex) {
-    if (!file_.empty() && !TTF_WasInit() && TTF_Init() != 0) {
-        log().Warning(std::string("text cannot be drawn: ") + TTF_GetError());
-        file_.clear();
-    }
-}
+TextCache::TextCache(std::string fontFile, int faceIndex) : fonts_(std::move(fontFile), faceIndex) {}
 
 TextCache::~TextCache() {
     for (auto& [key, block] : blocks_)
         glDeleteTextures(1, &block.texture);
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
-    if (TTF_WasInit()) TTF_Quit();
-}
-
-TTF_Font* TextCache::Font(int pixelSize, bool bold) {
-    const auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(file_.c_str(), pixelSize, index_);
-    if (!font) {
-        if (!warned_) log().Warning("font " + file_ + " cannot be opened: " + TTF_GetError());
-        warned_ = true;
-    } else {
-        TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    }
-    fonts_[key] = font;
-    return font;
 }
 
 const TextCache::Block* TextCache::Get(const std::string& text, int pixelSize, bool bold, int wrapWidth,
                                        Align align, float lineSpacing, std::int64_t frame) {
-    if (text.empty() || file_.empty() || pixelSize <= 0) return nullptr;
+    if (text.empty() || !fonts_.usable() || pixelSize <= 0) return nullptr;
     Key key{text,
             pixelSize,
             bold,
@@ -124,7 +36,7 @@ const TextCache::Block* TextCache::Get(const std::string& text, int pixelSize, b
             static_cast<int>(std::lround(lineSpacing * 100.0f))};
     auto it = blocks_.find(key);
     if (it == blocks_.end()) {
-        TTF_Font* font = Font(pixelSize, bold);
+        TTF_Font* font = fonts_.Get(pixelSize, bold);
         if (!font) return nullptr;
         it = blocks_.emplace(std::move(key), Render(text, font, wrapWidth, align, lineSpacing)).first;
     }
@@ -134,18 +46,10 @@ const TextCache::Block* TextCache::Get(const std::string& text, int pixelSize, b
 
 TextCache::Block TextCache::Render(const std::string& text, TTF_Font* font, int wrapWidth, Align align,
                                    float lineSpacing) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        Wrap(font, std::string_view(text).substr(start, end - start), wrapWidth, lines);
-        if (end == text.size()) break;
-        if (end == start) lines.emplace_back(); // an empty line keeps its height
-        start = end + 1;
-    }
+    const TextLayout layout = LayOut(font, text, wrapWidth, lineSpacing);
     std::vector<SDL_Surface*> rendered;
     int width = 1;
-    for (const std::string& line : lines) {
+    for (const std::string& line : layout.lines) {
         SDL_Surface* s = nullptr;
         if (!line.empty()) {
             if (SDL_Surface* raw =
@@ -159,11 +63,9 @@ TextCache::Block TextCache::Render(const std::string& text, TTF_Font* font, int 
     }
     GLint maxSize = 2048;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    const int step = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * lineSpacing)));
-    const int lineHeight = TTF_FontHeight(font);
+    const int step = layout.step;
     width = std::min(width, static_cast<int>(maxSize));
-    const int height =
-        std::min(lineHeight + step * (static_cast<int>(lines.size()) - 1), static_cast<int>(maxSize));
+    const int height = std::min(layout.height, static_cast<int>(maxSize));
 
     Block block;
     // Coverage alone: the colour comes from the label's tint.
@@ -198,7 +100,29 @@ TextCache::Block TextCache::Render(const std::string& text, TTF_Font* font, int 
     return block;
 }
 
+int TextCache::FitPixels(const std::string& text, int pixelSize, int minPixels, bool bold, int boxWidth,
+                         int boxHeight, float lineSpacing, std::int64_t frame) {
+    if (text.empty() || !fonts_.usable()) return pixelSize;
+    FitKey key{text,
+               pixelSize,
+               minPixels,
+               bold,
+               boxWidth,
+               boxHeight,
+               static_cast<int>(std::lround(lineSpacing * 100.0f))};
+    auto it = fits_.find(key);
+    if (it == fits_.end())
+        it = fits_
+                 .emplace(std::move(key), Fit{FitPixelSize(fonts_, text, bold, pixelSize, minPixels, boxWidth,
+                                                           boxHeight, lineSpacing)})
+                 .first;
+    it->second.lastUsed = frame;
+    return it->second.pixels;
+}
+
 void TextCache::Sweep(std::int64_t frame) {
+    for (auto it = fits_.begin(); it != fits_.end();)
+        it = frame - it->second.lastUsed > kKeepFrames ? fits_.erase(it) : std::next(it);
     for (auto it = blocks_.begin(); it != blocks_.end();) {
         if (frame - it->second.lastUsed > kKeepFrames) {
             glDeleteTextures(1, &it->second.texture);

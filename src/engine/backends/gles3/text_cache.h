@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-struct _TTF_Font;
+#include "engine/backends/gles3/text_layout.h"
 
 namespace engine::gles3 {
 
@@ -29,11 +29,15 @@ public:
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
 
-    bool hasFont() const { return !file_.empty(); }
+    bool hasFont() const { return fonts_.usable(); }
     // `wrapWidth` pixels per line at most (0: no wrapping); lines break at spaces, and
     // anywhere in text without them (Chinese). Null for empty text or without a font.
     const Block* Get(const std::string& text, int pixelSize, bool bold, int wrapWidth, Align align,
                      float lineSpacing, std::int64_t frame);
+    // The pixel size a best-fit label is drawn at in a box of `boxWidth` x `boxHeight` pixels
+    // (see FitPixelSize), remembered per text and box.
+    int FitPixels(const std::string& text, int pixelSize, int minPixels, bool bold, int boxWidth,
+                  int boxHeight, float lineSpacing, std::int64_t frame);
     // Frees what was not drawn for a while (a counter's old values).
     void Sweep(std::int64_t frame);
     std::uint64_t uploads() const { return uploads_; }
@@ -41,14 +45,16 @@ public:
 
 private:
     using Key = std::tuple<std::string, int, bool, int, int, int>;
-    _TTF_Font* Font(int pixelSize, bool bold);
+    using FitKey = std::tuple<std::string, int, int, bool, int, int, int>;
+    struct Fit {
+        int pixels = 0;
+        std::int64_t lastUsed = 0;
+    };
     Block Render(const std::string& text, _TTF_Font* font, int wrapWidth, Align align, float lineSpacing);
 
-    std::string file_;
-    int index_ = 0;
-    bool warned_ = false;
-    std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
+    FontSet fonts_;
     std::map<Key, Block> blocks_;
+    std::map<FitKey, Fit> fits_;
     std::uint64_t uploads_ = 0;
 };
 

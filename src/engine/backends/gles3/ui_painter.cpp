@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/backends/gles3/text_cache.h"
+#include "engine/backends/gles3/text_layout.h"
 #include "engine/backends/gles3/texture_cache.h"
 #include "engine/backends/gles3/ui_batch.h"
 #include "engine/draw_list.h"
@@ -263,8 +264,11 @@ void UiPainter::PaintText(const Text& text) {
     const float scale = std::max(screen().uiScale(), 1e-3f);
     const int column = static_cast<int>(*text.alignment) % 3; // left, centre, right
     const int row = static_cast<int>(*text.alignment) / 3;    // upper, middle, lower
-    const int pixels = std::max(1, static_cast<int>(std::lround(static_cast<float>(text.fontSize) * scale)));
-    const int wrap = p->rect.size.x > 0.0f ? static_cast<int>(std::lround(p->rect.size.x * scale)) : 0;
+    const LabelBox box = LabelBoxOf(text, p->rect.size, scale);
+    const int wrap = box.width;
+    const int pixels = text.bestFit ? texts_.FitPixels(text.text, box.pixels, box.minPixels, text.bold,
+                                                       box.width, box.height, text.lineSpacing, frame_)
+                                    : box.pixels;
     const TextCache::Block* block = texts_.Get(
         text.text, pixels, text.bold, wrap, static_cast<TextCache::Align>(column), text.lineSpacing, frame_);
     if (!block) return;

@@ -1,0 +1,162 @@
+#include "engine/backends/gles3/text_layout.h"
+
+#include <SDL_ttf.h>
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "engine/log.h"
+#include "engine/ui/text.h"
+
+namespace engine::gles3 {
+namespace {
+
+std::size_t NextChar(std::string_view s, std::size_t at) {
+    if (at >= s.size()) return s.size();
+    ++at;
+    while (at < s.size() && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
+        ++at;
+    return at;
+}
+
+// Byte offset of the `count`th character.
+std::size_t CharOffset(std::string_view s, int count) {
+    std::size_t at = 0;
+    for (int i = 0; i < count && at < s.size(); ++i)
+        at = NextChar(s, at);
+    return at;
+}
+
+// Marks that must not begin a line; they stay with the character before them.
+bool ClosesLine(std::string_view s, std::size_t at) {
+    static constexpr std::string_view kClosing[] = {"，", "。", "！", "？", "、", "：", "；", "）",
+                                                    "」", "』", "”",  "’",  "》", "…",  ",",  ".",
+                                                    "!",  "?",  ";",  ":",  ")",  "%"};
+    for (std::string_view mark : kClosing)
+        if (s.substr(at, mark.size()) == mark) return true;
+    return false;
+}
+
+// Splits one paragraph into lines of at most `width` pixels.
+void Wrap(TTF_Font* font, std::string_view paragraph, int width, std::vector<std::string>& lines) {
+    std::string rest(paragraph);
+    while (!rest.empty()) {
+        int extent = 0, count = 0;
+        if (width <= 0 || TTF_MeasureUTF8(font, rest.c_str(), width, &extent, &count) != 0 ||
+            CharOffset(rest, count) >= rest.size()) {
+            lines.push_back(rest);
+            return;
+        }
+        std::size_t cut = CharOffset(rest, std::max(count, 1));
+        // A Latin word is never split: go back to the space before it. Chinese breaks anywhere,
+        // so a space earlier on the line must not cut it short.
+        auto wordChar = [&](std::size_t at) {
+            const auto c = static_cast<unsigned char>(rest[at]);
+            return c < 0x80 && c != ' ';
+        };
+        if (cut > 0 && cut < rest.size() && wordChar(cut) && wordChar(cut - 1)) {
+            std::size_t start = cut;
+            while (start > 0 && wordChar(start - 1))
+                --start;
+            if (start > 0 && rest[start - 1] == ' ') {
+                lines.push_back(rest.substr(0, start - 1));
+                rest.erase(0, start);
+                continue;
+            }
+        }
+        if (cut < rest.size() && rest[cut] == ' ') {
+            lines.push_back(rest.substr(0, cut));
+            rest.erase(0, cut + 1);
+            continue;
+        }
+        while (cut < rest.size() && ClosesLine(rest, cut))
+            cut = NextChar(rest, cut);
+        lines.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+    }
+}
+
+} // namespace
+
+FontSet::FontSet(std::string file, int faceIndex) : file_(std::move(file)), index_(faceIndex) {
+    if (file_.empty()) return;
+    if (TTF_Init() != 0) {
+        log().Warning(std::string("text cannot be drawn: ") + TTF_GetError());
+        file_.clear();
+        return;
+    }
+    initialised_ = true;
+}
+
+FontSet::~FontSet() {
+    for (auto& [key, font] : fonts_)
+        if (font) TTF_CloseFont(font);
+    if (initialised_) TTF_Quit();
+}
+
+TTF_Font* FontSet::Get(int pixelSize, bool bold) {
+    if (file_.empty() || pixelSize <= 0) return nullptr;
+    const auto key = std::make_pair(pixelSize, bold);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFontIndex(file_.c_str(), pixelSize, index_);
+    if (!font) {
+        if (!warned_) log().Warning("font " + file_ + " cannot be opened: " + TTF_GetError());
+        warned_ = true;
+    } else {
+        TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    fonts_[key] = font;
+    return font;
+}
+
+TextLayout LayOut(TTF_Font* font, const std::string& text, int wrapWidth, float lineSpacing) {
+    TextLayout layout;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        Wrap(font, std::string_view(text).substr(start, end - start), wrapWidth, layout.lines);
+        if (end == text.size()) break;
+        if (end == start) layout.lines.emplace_back(); // an empty line keeps its height
+        start = end + 1;
+    }
+    for (const std::string& line : layout.lines) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0)
+            layout.width = std::max(layout.width, w);
+    }
+    layout.step = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * lineSpacing)));
+    layout.height = TTF_FontHeight(font) + layout.step * (static_cast<int>(layout.lines.size()) - 1);
+    return layout;
+}
+
+bool Fits(const TextLayout& layout, int boxWidth, int boxHeight) {
+    return (boxWidth <= 0 || layout.width <= boxWidth) && (boxHeight <= 0 || layout.height <= boxHeight);
+}
+
+int FitPixelSize(FontSet& fonts, const std::string& text, bool bold, int pixelSize, int minPixels,
+                 int boxWidth, int boxHeight, float lineSpacing) {
+    minPixels = std::clamp(minPixels, 1, std::max(pixelSize, 1));
+    for (int px = pixelSize; px > 0;) {
+        TTF_Font* font = fonts.Get(px, bold);
+        if (!font) return pixelSize;
+        if (px <= minPixels || Fits(LayOut(font, text, boxWidth, lineSpacing), boxWidth, boxHeight))
+            return px;
+        // Steps of about 4 %: fine enough to see no jump, few enough fonts to open.
+        px = std::max(minPixels, px - std::max(1, px / 25));
+    }
+    return pixelSize;
+}
+
+LabelBox LabelBoxOf(const Text& text, glm::vec2 rectSize, float scale) {
+    auto pixels = [scale](float units) { return static_cast<int>(std::lround(units * scale)); };
+    LabelBox box;
+    box.pixels = std::max(1, pixels(static_cast<float>(text.fontSize)));
+    box.minPixels = text.minFontSize > 0 ? std::max(1, pixels(static_cast<float>(text.minFontSize)))
+                                         : std::max(1, box.pixels / 2);
+    box.width = rectSize.x > 0.0f ? pixels(rectSize.x) : 0;
+    box.height = rectSize.y > 0.0f ? pixels(rectSize.y) : 0;
+    return box;
+}
+
+} // namespace engine::gles3

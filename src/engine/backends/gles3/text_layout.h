@@ -1,0 +1,71 @@
+#pragma once
+
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct _TTF_Font;
+
+namespace engine {
+class Text;
+}
+
+namespace engine::gles3 {
+
+// One face of a font file through SDL_ttf, opened per pixel size and weight on first use.
+// Labels are drawn and measured with these, so a measurement is what the screen shows.
+class FontSet {
+public:
+    FontSet(std::string file, int faceIndex);
+    ~FontSet();
+    FontSet(const FontSet&) = delete;
+    FontSet& operator=(const FontSet&) = delete;
+
+    bool usable() const { return !file_.empty(); }
+    const std::string& file() const { return file_; }
+    // Null (said once in the log) when the file cannot be opened.
+    _TTF_Font* Get(int pixelSize, bool bold);
+
+private:
+    std::string file_;
+    int index_ = 0;
+    bool initialised_ = false;
+    bool warned_ = false;
+    std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
+};
+
+// A label broken into the lines it is drawn in.
+struct TextLayout {
+    std::vector<std::string> lines;
+    int width = 0;  // pixels: the widest line
+    int height = 0; // pixels: one line's height plus a step for each further line
+    int step = 0;   // pixels from one line's top to the next
+};
+
+// Breaks `text` at its newlines and into lines of at most `wrapWidth` pixels (0: no
+// wrapping): at spaces, anywhere in text without them (Chinese), never inside a Latin word
+// and never before a closing mark.
+TextLayout LayOut(_TTF_Font* font, const std::string& text, int wrapWidth, float lineSpacing);
+
+// Whether a layout lies inside a box of that many pixels (0: no limit that way).
+bool Fits(const TextLayout& layout, int boxWidth, int boxHeight);
+
+// The largest pixel size from `pixelSize` down to `minPixels` at which `text`, wrapped to
+// `boxWidth`, fits the box; `minPixels` when none does. `pixelSize` when the font is unusable.
+int FitPixelSize(FontSet& fonts, const std::string& text, bool bold, int pixelSize, int minPixels,
+                 int boxWidth, int boxHeight, float lineSpacing);
+
+// A label's sizes in screen pixels, laid out at the canvas scale `scale` in a rectangle of
+// `rectSize` reference units: its font before best fit, the smallest best fit may go to, and
+// the box it wraps to and must fit (0: unlimited).
+struct LabelBox {
+    int pixels = 1;
+    int minPixels = 1;
+    int width = 0;
+    int height = 0;
+};
+LabelBox LabelBoxOf(const Text& text, glm::vec2 rectSize, float scale);
+
+} // namespace engine::gles3
