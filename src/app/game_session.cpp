@@ -74,6 +74,7 @@ GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
     ec.seed = config.seed;
     ec.screenWidth = config.screenWidth;
     ec.screenHeight = config.screenHeight;
+    ec.language = config.language;
     GameOptions::devKeys = config.devKeys;
     engine_ = std::make_unique<engine::Engine>(ec);
     engine_->SetBackend(window ? window : &backend_);

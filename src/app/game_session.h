@@ -22,6 +22,8 @@ struct SessionConfig {
     int screenWidth = 1080;
     int screenHeight = 2248;
     bool devKeys = false;
+    // Of every text the game and its SDK screens show.
+    engine::Language language = engine::Language::Chinese;
     // The desktop device SDK: its libraries next to the executable, its activity and screens.
     bool deviceSdk = false;
     std::optional<std::string> channel;

@@ -18,9 +18,9 @@ Engine* g_current = nullptr;
 } // namespace
 
 Engine::Engine(EngineConfig config)
-    : config_(std::move(config)), resources_(std::make_unique<Resources>(config_.assetDir)),
-      world_(std::make_unique<World>()), eventSystem_(std::make_unique<EventSystem>()),
-      nullAudio_(std::make_unique<NullAudioDevice>()) {
+    : config_(std::move(config)), texts_(config_.assetDir / "Texts", config_.language),
+      resources_(std::make_unique<Resources>(config_.assetDir)), world_(std::make_unique<World>()),
+      eventSystem_(std::make_unique<EventSystem>()), nullAudio_(std::make_unique<NullAudioDevice>()) {
     if (g_current) throw std::logic_error("only one engine may exist at a time");
     g_current = this;
     RegisterBuiltinComponents();

@@ -16,6 +16,7 @@
 #include "engine/scene_load.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
+#include "engine/texts.h"
 #include "engine/time.h"
 #include "engine/tween.h"
 #include "engine/world.h"
@@ -32,6 +33,7 @@ struct EngineConfig {
     std::uint64_t seed = 0;
     int screenWidth = 1080;
     int screenHeight = 2248;
+    Language language = Language::Chinese; // of the player's texts (assetDir/Texts)
 };
 
 // The platform layer's state for one run: scene tree, clocks, input, settings, resources,
@@ -55,6 +57,7 @@ public:
     Settings& settings() { return settings_; }
     Resources& resources() { return *resources_; }
     Random& random() { return random_; }
+    const Texts& texts() const { return texts_; }
     Tweens& tweens() { return tweens_; }
     RoutineScheduler& routines() { return routines_; }
     Screen& screen() { return screen_; }
@@ -97,6 +100,7 @@ private:
     Input input_;
     Settings settings_;
     Random random_;
+    Texts texts_;
     Screen screen_;
     std::unique_ptr<Resources> resources_;
     RoutineScheduler routines_;
@@ -133,6 +137,9 @@ inline Resources& resources() {
 }
 inline Random& random() {
     return Engine::Get().random();
+}
+inline const Texts& texts() {
+    return Engine::Get().texts();
 }
 inline World& world() {
     return Engine::Get().world();

@@ -24,7 +24,7 @@ struct AdRewardCall {
 
     void OnAnswer(const std::string& t) {
         if (t != "success") {
-            ZoGame::ShowToast(ZoGame::kNoVideoToast);
+            ZoGame::ShowToast(engine::texts().Get(ZoGame::kNoVideoToast));
             return;
         }
         if (m_isSuccessLock) {

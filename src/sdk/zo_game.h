@@ -37,7 +37,8 @@ public:
     static AndroidManager* manager() { return manager_.get(); }
     static void SetManager(AndroidManager* m);
 
-    static constexpr const char* kNoVideoToast = "暂无视频广告，请稍后再试";
+    // The toast of a rewarded video that did not play, by text id.
+    static constexpr const char* kNoVideoToast = "ads.noVideo";
 
 private:
     // The bridge for an advert call, or nullptr after logging that it is missing.

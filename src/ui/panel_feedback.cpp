@@ -68,11 +68,11 @@ void PanelFeedback::Submit_() {
     // The thanks is only said of a submission that was kept; otherwise the form stays open
     // with what was typed, so nothing is lost.
     if (!Keep_()) {
-        ZoGame::ShowToast(kNotSaved);
+        ZoGame::ShowToast(engine::texts().Get(kNotSaved));
         ToolsManager::Instance().PlayAudio(0, false, 1);
         return;
     }
-    ZoGame::ShowToast(kThanks);
+    ZoGame::ShowToast(engine::texts().Get(kThanks));
     // Closing ends this object: nothing below may touch it.
     Close_();
     ToolsManager::Instance().PlayAudio(0, false, 1);

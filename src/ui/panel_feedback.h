@@ -17,8 +17,9 @@ class PanelFeedback : public BasePanel {
 public:
     PanelFeedback() { ABpath("Panel/PanelFeedback"); }
 
-    static constexpr const char* kThanks = "提交成功";
-    static constexpr const char* kNotSaved = "提交失败：意见没能保存，请稍后再试";
+    // Toasts, by text id.
+    static constexpr const char* kThanks = "feedback.thanks";
+    static constexpr const char* kNotSaved = "feedback.notSaved";
     // The frame of the field that has the keyboard.
     static constexpr glm::vec4 kFocusFrame{0.38f, 0.62f, 0.95f, 1.0f};
 

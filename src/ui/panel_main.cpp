@@ -144,7 +144,8 @@ void PanelMain::ClearBox() {
 
 void PanelMain::RefreshLevel() {
     if (engine::Text* t = m_txtLevel.get())
-        t->text = "第" + std::to_string(engine::settings().GetInt(level_keys::kCurLevel) + 1) + "关";
+        t->text = engine::texts().Format(
+            "main.level", {{"n", std::to_string(engine::settings().GetInt(level_keys::kCurLevel) + 1)}});
 }
 
 void PanelMain::RefreshTipsUser() {

@@ -35,7 +35,8 @@ void ScrollTipTxt::Configure(const nlohmann::json& j, const engine::PathResolver
 }
 
 std::string ScrollTipTxt::Line(int id, std::int32_t amount) {
-    return "恭喜ID：" + std::to_string(id) + "成功提现" + std::to_string(amount) + "元";
+    return engine::texts().Format("main.cashOut",
+                                  {{"id", std::to_string(id)}, {"amount", std::to_string(amount)}});
 }
 
 void ScrollTipTxt::OnEnable() {

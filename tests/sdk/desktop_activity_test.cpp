@@ -9,7 +9,6 @@
 #include "engine/ui/text.h"
 #include "sdk/boundary/zogame_abi.h"
 #include "sdk/host/desktop_host.h"
-#include "sdk/host/host_texts.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -244,7 +243,7 @@ TEST_F(DesktopActivityTest, FeedbackIsSavedInTheDataFolder) {
                   std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Find("SdkHost/Screens/Page"), nullptr);
-    EXPECT_EQ(TextAt("SdkHost/Toasts/Toast/Text"), sdk_host::texts::kFeedbackSaved);
+    EXPECT_EQ(TextAt("SdkHost/Toasts/Toast/Text"), "谢谢！意见已保存到数据文件夹的 feedback.txt");
 }
 
 void CountRequest() {

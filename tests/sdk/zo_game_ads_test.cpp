@@ -34,7 +34,7 @@ protected:
     int Toasts() const {
         int n = 0;
         for (const auto& c : runtime.activity->calls)
-            n += c == std::string("showToast(") + ZoGame::kNoVideoToast + ")" ? 1 : 0;
+            n += c == "showToast(暂无视频广告，请稍后再试)" ? 1 : 0;
         return n;
     }
 

@@ -34,6 +34,7 @@ void GameHarness::Boot() {
     c.seed = options_.seed;
     c.step = options_.step;
     c.devKeys = options_.devKeys;
+    c.language = options_.language;
     session_ = std::make_unique<GameSession>(c);
     if (options_.loadMainScene)
         EnterMainScene(options_.boots);

@@ -20,6 +20,8 @@ public:
         std::uint64_t seed = 1;
         double step = 1.0 / 64.0;
         bool devKeys = false;
+        // The tests read the texts the game shipped with unless they ask for another language.
+        engine::Language language = engine::Language::Chinese;
         // Frames run once the main scene is in: 1 starts its scene root, 0 leaves it unstarted.
         int boots = 1;
         // Off, the game stays in the loading scene, and `boots` frames run from its start.

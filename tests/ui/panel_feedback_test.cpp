@@ -75,7 +75,7 @@ TEST_F(Feedback, ASubmissionIsKeptWithItsFieldsBeforeTheThanks) {
     Type("title", "第二关卡住了");
     Type("description", "点了三次 nothing happened");
     Submit();
-    EXPECT_TRUE(game_.LogHas(std::string("toast: ") + PanelFeedback::kThanks));
+    EXPECT_TRUE(game_.LogHas(std::string("toast: 提交成功")));
     EXPECT_EQ(UIManager::Instance().OpenPanelNames(), (Names{"PanelHall", "PanelGameSetting"}));
 
     ASSERT_EQ(FileNames(Folder()), Names{"000001.json"}) << "one file, no temporary left behind";
@@ -93,7 +93,7 @@ TEST_F(Feedback, ASubmissionIsKeptWithItsFieldsBeforeTheThanks) {
 TEST_F(Feedback, AnEmptyFormStillThanksAndKeepsNothing) {
     Type("title", "   ");
     Submit();
-    EXPECT_TRUE(game_.LogHas(std::string("toast: ") + PanelFeedback::kThanks));
+    EXPECT_TRUE(game_.LogHas(std::string("toast: 提交成功")));
     EXPECT_EQ(UIManager::Instance().GetPanel<PanelFeedback>(), nullptr);
     EXPECT_TRUE(FileNames(Folder()).empty());
 }
@@ -102,8 +102,8 @@ TEST_F(Feedback, AFormThatCannotBeKeptSaysSoAndKeepsWhatWasTyped) {
     std::ofstream(Folder()) << "a file where the folder should be";
     Type("description", "别丢了这段话");
     Submit();
-    EXPECT_TRUE(game_.LogHas(std::string("toast: ") + PanelFeedback::kNotSaved));
-    EXPECT_FALSE(game_.LogHas(std::string("toast: ") + PanelFeedback::kThanks));
+    EXPECT_TRUE(game_.LogHas(std::string("toast: 提交失败：意见没能保存，请稍后再试")));
+    EXPECT_FALSE(game_.LogHas(std::string("toast: 提交成功")));
     ASSERT_NE(UIManager::Instance().GetPanel<PanelFeedback>(), nullptr);
     EXPECT_EQ(Typed("description"), "别丢了这段话");
 }

@@ -117,7 +117,7 @@ TEST_P(Refill, AnEmptySkillOpensItsPopupAndAWatchedVideoEarnsOneUse) {
     EXPECT_EQ(VideoBadge(s), !watched);
     EXPECT_EQ(CountBadge(s), watched);
     EXPECT_EQ(game_.Text(kMain + s.button + "/Num/Text"), watched ? "1" : "0");
-    EXPECT_EQ(game_.LogHas(std::string("toast: ") + ZoGame::kNoVideoToast), !watched);
+    EXPECT_EQ(game_.LogHas(std::string("toast: 暂无视频广告，请稍后再试")), !watched);
     if (!watched) {
         game_.Click(kMain + s.tip + "/Close2");
         EXPECT_FALSE(game_.Active(kMain + s.tip));

@@ -163,7 +163,7 @@ TEST_P(Revive, TheFirstLossOffersOneReviveForAVideo) {
     game_->Seconds(kVideo);
     EXPECT_EQ(BarItems(), watched ? 0 : PanelBoxHandle::kSlots);
     EXPECT_EQ(engine::settings().GetInt(level_keys::kUserTips4), watched ? 1 : 0);
-    EXPECT_EQ(game_.LogHas(std::string("toast: ") + ZoGame::kNoVideoToast), !watched);
+    EXPECT_EQ(game_.LogHas(std::string("toast: 暂无视频广告，请稍后再试")), !watched);
     if (!watched) return;
 
     Lose<PanelFail2>("PanelFail2");

@@ -49,7 +49,8 @@ protected:
     static std::string Line(const engine::SceneObject* o) { return o->GetComponent<engine::Text>()->text; }
     static int Resting() { return PoolManager::Instance().RestingCount(ScrollTipTxt::kPool); }
 
-    testing_support::EngineFixture fixture;
+    // The game's assets, for the text tables the line is written from.
+    testing_support::EngineFixture fixture{GAME_ASSETS};
     engine::SceneObject* strip = nullptr;
     engine::SceneObject* proto = nullptr;
     glm::vec3 end{0.0f};

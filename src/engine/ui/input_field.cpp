@@ -1,5 +1,6 @@
 #include "engine/ui/input_field.h"
 
+#include "engine/engine.h"
 #include "engine/json_util.h"
 
 namespace engine {
@@ -29,6 +30,8 @@ InputField::InputField(const InputField& other)
 
 void InputField::Configure(const nlohmann::json& j, const PathResolver& paths) {
     placeholder = json_util::String(j, "placeholder", placeholder);
+    if (std::string id = json_util::String(j, "placeholderId"); !id.empty())
+        placeholder = Engine::Exists() ? texts().Get(id) : id;
     characterLimit = json_util::Int(j, "characterLimit", characterLimit);
     interactable = json_util::Bool(j, "interactable", interactable);
     if (std::string path = json_util::String(j, "textComponent"); !path.empty()) {

@@ -41,8 +41,8 @@ public:
     Text* textComponent() const { return textComponent_.Get(gameObject()); }
     void SetTextComponent(Text* t);
 
-    std::string placeholder;
-    int characterLimit = 0; // in characters; 0 is no limit
+    std::string placeholder; // a template may name it by "placeholderId" (see Text)
+    int characterLimit = 0;  // in characters; 0 is no limit
     bool interactable = true;
     UiEvent<const std::string&> onValueChanged;
 

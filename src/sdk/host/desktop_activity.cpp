@@ -85,12 +85,17 @@ void DesktopActivity::DefineMethods() {
         if (settings_.window && settings_.adsAvailable()) OnMain(std::move(show));
         return JavaValue{};
     };
-    auto page = [this](texts::Page p) {
-        OnMain([p = std::move(p)](SdkOverlay& o) { dialogs::ShowPage(o.screens(), p); });
+    // Texts are looked up on the main thread, where the screens are built.
+    auto page = [this](std::function<texts::Page()> make) {
+        OnMain([make = std::move(make)](SdkOverlay& o) { dialogs::ShowPage(o.screens(), make()); });
         return JavaValue{};
     };
     auto toast = [this](std::string text) {
         PostToast(std::move(text));
+        return JavaValue{};
+    };
+    auto toastOf = [this](const char* id) {
+        OnMain([id](SdkOverlay& o) { dialogs::ShowToast(o.toasts(), texts::Get(id)); });
         return JavaValue{};
     };
     using Args = const std::vector<JavaValue>&;
@@ -122,14 +127,15 @@ void DesktopActivity::DefineMethods() {
         {"ShowInterstitialAd",
          [advert](Args a) {
              JavaArgs<>("ShowInterstitialAd", a);
-             return advert(
-                 [](SdkOverlay& o) { adverts::ShowInterstitial(o.screens(), texts::kInterstitialSpace); });
+             return advert([](SdkOverlay& o) {
+                 adverts::ShowInterstitial(o.screens(), texts::Get(texts::kInterstitialSpace));
+             });
          }},
         {"ShowNativeInterstitialAd",
          [advert](Args a) {
              JavaArgs<>("ShowNativeInterstitialAd", a);
              return advert([](SdkOverlay& o) {
-                 adverts::ShowInterstitial(o.screens(), texts::kNativeInterstitialSpace);
+                 adverts::ShowInterstitial(o.screens(), texts::Get(texts::kNativeInterstitialSpace));
              });
          }},
         {"ShowSplashAd",
@@ -162,12 +168,12 @@ void DesktopActivity::DefineMethods() {
         {"showPrivacyPolicy",
          [this, page](Args a) {
              JavaArgs<>("showPrivacyPolicy", a);
-             return page(texts::PrivacyPolicy(settings_.dataDir));
+             return page([dataDir = settings_.dataDir] { return texts::PrivacyPolicy(dataDir); });
          }},
         {"showUserAgreement",
          [page](Args a) {
              JavaArgs<>("showUserAgreement", a);
-             return page(texts::UserAgreement());
+             return page(&texts::UserAgreement);
          }},
         {"showFeedback",
          [this](Args a) {
@@ -186,9 +192,9 @@ void DesktopActivity::DefineMethods() {
              return JavaValue{settings_.channel};
          }},
         {"jumpLeisureSubject",
-         [toast](Args a) {
+         [toastOf](Args a) {
              JavaArgs<>("jumpLeisureSubject", a);
-             return toast(texts::kNoGameCorner);
+             return toastOf(texts::kNoGameCorner);
          }},
         {"ordinaryEvent",
          [](Args a) {
@@ -203,9 +209,9 @@ void DesktopActivity::DefineMethods() {
              return JavaValue{std::int32_t{0}};
          }},
         {"openStoreReviewPage",
-         [toast](Args a) {
+         [toastOf](Args a) {
              JavaArgs<>("openStoreReviewPage", a);
-             toast(texts::kNoStore);
+             toastOf(texts::kNoStore);
              return JavaValue{false};
          }},
         {"obtainGameControlConf",

@@ -55,8 +55,8 @@ engine::SceneObject* Page(engine::SceneObject* layer, const texts::Page& page, f
     ui::Label(body, page.body, 36, glm::vec4(0.30f, 0.27f, 0.25f, 1.0f), engine::TextAnchor::UpperLeft)
         ->lineSpacing = 1.3f;
     const engine::Ref<engine::SceneObject> self(screen);
-    ui::AddButton(screen, "Close", texts::kClose, vec2(0.5f, 0.0f), vec2(0.0f, 150.0f), vec2(420.0f, 130.0f),
-                  ui::kGrey, [self] { Close(self); });
+    ui::AddButton(screen, "Close", texts::Get(texts::kClose), vec2(0.5f, 0.0f), vec2(0.0f, 150.0f),
+                  vec2(420.0f, 130.0f), ui::kGrey, [self] { Close(self); });
     return screen;
 }
 
@@ -109,7 +109,7 @@ void ShowFeedback(engine::SceneObject* layer, const std::filesystem::path& dataD
         ui::Box(screen, "Input", vec2(0.5f, 0.0f), vec2(0.0f, 490.0f), vec2(940.0f, 320.0f));
     ui::Fill(box, glm::vec4(1.0f, 1.0f, 1.0f, 1.0f));
     auto* field = box->AddComponent<engine::InputField>();
-    field->placeholder = texts::kFeedbackPlaceholder;
+    field->placeholder = texts::Get(texts::kFeedbackPlaceholder);
     field->characterLimit = 2000;
     engine::Text* shown =
         ui::Label(ui::Stretch(box, "Text", 24.0f), "", 38, ui::kInk, engine::TextAnchor::UpperLeft);
@@ -120,13 +120,13 @@ void ShowFeedback(engine::SceneObject* layer, const std::filesystem::path& dataD
         static_cast<engine::RectTransform*>(close->transform())->anchoredPosition = vec2(230.0f, 150.0f);
     const engine::Ref<engine::SceneObject> self(screen);
     const engine::Ref<engine::InputField> input(field);
-    ui::AddButton(screen, "Save", texts::kSave, vec2(0.5f, 0.0f), vec2(-230.0f, 150.0f), vec2(420.0f, 130.0f),
-                  ui::kGreen, [self, input, dataDir, toast = std::move(toast)] {
+    ui::AddButton(screen, "Save", texts::Get(texts::kSave), vec2(0.5f, 0.0f), vec2(-230.0f, 150.0f),
+                  vec2(420.0f, 130.0f), ui::kGreen, [self, input, dataDir, toast = std::move(toast)] {
                       if (!input) return;
-                      if (input->text().empty()) return toast(texts::kFeedbackEmpty);
+                      if (input->text().empty()) return toast(texts::Get(texts::kFeedbackEmpty));
                       const bool saved =
                           !dataDir.empty() && AppendFeedback(dataDir / "feedback.txt", input->text());
-                      toast(saved ? texts::kFeedbackSaved : texts::kFeedbackNotSaved);
+                      toast(saved ? texts::Get(texts::kFeedbackSaved) : texts::Get(texts::kFeedbackNotSaved));
                       if (saved) Close(self);
                   });
 }
@@ -138,7 +138,7 @@ void ShowExitDialog(engine::SceneObject* layer, std::function<void(bool)> answer
     engine::SceneObject* card = ui::Box(screen, "Card", vec2(0.5f), vec2(0.0f), vec2(820.0f, 560.0f));
     ui::Fill(card, ui::kWhite, ui::kPanelPicture);
     ui::Label(ui::Box(card, "Title", vec2(0.5f), vec2(0.0f, 110.0f), vec2(720.0f, 120.0f)),
-              texts::kExitQuestion, 60, ui::kInk, engine::TextAnchor::MiddleCenter, true);
+              texts::Get(texts::kExitQuestion), 60, ui::kInk, engine::TextAnchor::MiddleCenter, true);
     auto answered = std::make_shared<bool>(false);
     auto once = [answered, answer = std::move(answer)](bool yes) {
         if (*answered) return;
@@ -146,13 +146,13 @@ void ShowExitDialog(engine::SceneObject* layer, std::function<void(bool)> answer
         answer(yes);
     };
     const engine::Ref<engine::SceneObject> self(screen);
-    ui::AddButton(card, "Yes", texts::kExitYes, vec2(0.5f), vec2(-190.0f, -120.0f), vec2(320.0f, 130.0f),
-                  ui::kRed, [once, self] {
+    ui::AddButton(card, "Yes", texts::Get(texts::kExitYes), vec2(0.5f), vec2(-190.0f, -120.0f),
+                  vec2(320.0f, 130.0f), ui::kRed, [once, self] {
                       once(true);
                       Close(self);
                   });
-    ui::AddButton(card, "No", texts::kExitNo, vec2(0.5f), vec2(190.0f, -120.0f), vec2(320.0f, 130.0f),
-                  ui::kGreen, [once, self] {
+    ui::AddButton(card, "No", texts::Get(texts::kExitNo), vec2(0.5f), vec2(190.0f, -120.0f),
+                  vec2(320.0f, 130.0f), ui::kGreen, [once, self] {
                       once(false);
                       Close(self);
                   });
