@@ -140,6 +140,7 @@ int main(int argc, char** argv) {
     config.deviceSdk = true;
     config.channel = o.channel;
     config.adsMode = o.ads;
+    config.language = o.language ? *o.language : engine::SystemLanguage();
     // The map view judges the art: it needs the main scene, not the start-up before it.
     if (o.viewMap > 0) config.startScene = GameLoder::kMainScene;
 

@@ -47,6 +47,8 @@ std::string UsageText() {
            "  --screen WxH        headless screen size in pixels (default 1080x2248)\n"
            "  --channel NAME      the device SDK's channel name for this run (default: sdk-host.json)\n"
            "  --ads success|none  whether the desktop SDK has adverts to show (default: sdk-host.json)\n"
+           "  --lang zh|en        the language of the game's texts (default: the system locale,\n"
+           "                      LC_ALL, LC_MESSAGES or LANG: Chinese for zh..., else English)\n"
            "  --view-map N        show map N's heap with kinds dealt as for level N - 1, to judge the art\n"
            "  --font FILE         window: the font for texts (default: WenQuanYi Micro Hei,\n"
            "                      found through fontconfig)\n"
@@ -140,6 +142,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.ads = v;
+        } else if (arg == "--lang") {
+            if (!value(v)) return std::nullopt;
+            o.language = engine::ParseLanguage(v);
+            if (!o.language) {
+                error = "--lang needs \"zh\" (Chinese) or \"en\" (English), not \"" + v + "\"";
+                return std::nullopt;
+            }
         } else if (arg == "--font") {
             if (!value(v)) return std::nullopt;
             o.font = v;

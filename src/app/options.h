@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/texts.h"
+
 // What the command line asked for.
 struct Options {
     bool help = false;
@@ -19,12 +21,13 @@ struct Options {
     std::optional<std::uint64_t> seed;
     std::filesystem::path dataDir;
     std::filesystem::path assetDir;
-    std::filesystem::path font;         // window: the font texts are drawn with
-    std::filesystem::path screenshot;   // window: save the last frame here and exit
-    bool fullscreen = false;            // window: open on the whole display
-    int viewMap = 0;                    // show this map's heap instead of the game (0: play)
-    std::optional<std::string> channel; // the device SDK's channel name for this run
-    std::optional<std::string> ads;     // "success" or "none": how the desktop SDK answers adverts
+    std::filesystem::path font;               // window: the font texts are drawn with
+    std::filesystem::path screenshot;         // window: save the last frame here and exit
+    bool fullscreen = false;                  // window: open on the whole display
+    int viewMap = 0;                          // show this map's heap instead of the game (0: play)
+    std::optional<std::string> channel;       // the device SDK's channel name for this run
+    std::optional<std::string> ads;           // "success" or "none": how the desktop SDK answers adverts
+    std::optional<engine::Language> language; // of the texts; without it, the system locale's
     int screenWidth = 1080;
     int screenHeight = 2248;
 };
