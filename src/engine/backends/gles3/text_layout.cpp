@@ -19,6 +19,14 @@ std::size_t NextChar(std::string_view s, std::size_t at) {
     return at;
 }
 
+std::size_t PrevChar(std::string_view s, std::size_t at) {
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xC0) == 0x80)
+        --at;
+    return at;
+}
+
 // Byte offset of the `count`th character.
 std::size_t CharOffset(std::string_view s, int count) {
     std::size_t at = 0;
@@ -48,6 +56,14 @@ void Wrap(TTF_Font* font, std::string_view paragraph, int width, std::vector<std
             return;
         }
         std::size_t cut = CharOffset(rest, std::max(count, 1));
+        // A closing mark may not begin a line: the character before it goes down with it, so
+        // the line stays inside its width.
+        if (cut < rest.size() && ClosesLine(rest, cut)) {
+            std::size_t back = PrevChar(rest, cut);
+            while (back > 0 && ClosesLine(rest, back))
+                back = PrevChar(rest, back);
+            if (back > 0) cut = back;
+        }
         // A Latin word is never split: go back to the space before it. Chinese breaks anywhere,
         // so a space earlier on the line must not cut it short.
         auto wordChar = [&](std::size_t at) {
@@ -69,6 +85,7 @@ void Wrap(TTF_Font* font, std::string_view paragraph, int width, std::vector<std
             rest.erase(0, cut + 1);
             continue;
         }
+        // A line of nothing but the mark and what precedes it: the mark hangs at its end.
         while (cut < rest.size() && ClosesLine(rest, cut))
             cut = NextChar(rest, cut);
         lines.push_back(rest.substr(0, cut));
