@@ -20,7 +20,9 @@ constexpr double kSplashSeconds = 3.0;
 void Badge(engine::SceneObject* parent, vec2 anchor, vec2 position) {
     engine::SceneObject* badge = ui::Box(parent, "Badge", anchor, position, vec2(120.0f, 56.0f));
     ui::Fill(badge, ui::kGold);
-    ui::LabelIn(badge, texts::Get(texts::kAdvertBadge), 32, ui::kInk, true);
+    // A small tag: its label takes all but a thin edge, so the text's full height fits.
+    ui::Label(ui::Stretch(badge, "Text", 4.0f), texts::Get(texts::kAdvertBadge), 32, ui::kInk,
+              engine::TextAnchor::MiddleCenter, true);
 }
 
 // An advert space: a grey area saying what it stands for.

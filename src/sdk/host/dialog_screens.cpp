@@ -92,7 +92,11 @@ void ShowToast(engine::SceneObject* layer, const std::string& text) {
     engine::SceneObject* toast =
         ui::Box(layer, kToast, vec2(0.5f, 0.0f), vec2(0.0f, 330.0f), ToastSize(text));
     ui::Fill(toast, glm::vec4(0.10f, 0.10f, 0.12f, 0.88f), ui::kButtonPicture)->raycastTarget = false;
-    ui::Label(ui::Stretch(toast, "Text", 40.0f), text, kToastFontSize, ui::kWhite);
+    // 40 from the sides, 20 from top and bottom: the card's height leaves a line its full
+    // height. Past the guessed size, the text shrinks to fit.
+    engine::SceneObject* label = ui::Stretch(toast, "Text", 20.0f);
+    static_cast<engine::RectTransform*>(label->transform())->sizeDelta = vec2(-80.0f, -40.0f);
+    ui::Label(label, text, kToastFontSize, ui::kWhite)->bestFit = true;
     const engine::Ref<engine::SceneObject> self(toast);
     toast->AddComponent<Countdown>()->Begin(kToastSeconds, nullptr, [self] { Close(self); });
     engine::log().Info("toast: " + text);
