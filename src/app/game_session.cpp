@@ -7,6 +7,7 @@
 #include "engine/camera.h"
 #include "engine/statics.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "sdk/android_manager.h"
 #include "sdk/host/desktop_host.h"
 #include "sdk/native_library.h"
@@ -30,6 +31,7 @@ nlohmann::json Describe(const engine::SceneObject& o) {
         const engine::Rect sr = r->screenRect();
         j["screenRect"] = nlohmann::json::array({sr.min.x, sr.min.y, sr.size.x, sr.size.y});
     }
+    if (const auto* t = o.GetComponent<engine::Text>()) j["text"] = *t->text;
     nlohmann::json kinds = nlohmann::json::array();
     for (const auto& c : o.components())
         kinds.push_back(c->kind());

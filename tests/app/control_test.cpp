@@ -92,6 +92,12 @@ TEST(Control, StepsTheGameAndReadsSettingsTreeAndLog) {
     ASSERT_FALSE(tree["children"].empty());
     EXPECT_EQ(tree["children"][0]["name"], "PanelLoad");
     EXPECT_TRUE(tree["children"][0].contains("screenRect"));
+    EXPECT_FALSE(tree.contains("text")) << "only labels say a text";
+    const nlohmann::json& load = tree["children"][0]["children"];
+    const auto subtitle = std::find_if(load.begin(), load.end(),
+                                       [](const nlohmann::json& c) { return c["name"] == "Subtitle"; });
+    ASSERT_NE(subtitle, load.end());
+    EXPECT_EQ((*subtitle)["text"], "点击没有被压住的物品，三个相同的就会消除");
 
     engine::log().Info("hello from the test");
     const nlohmann::json log = Ask(server, R"({"cmd":"log","since":0})");

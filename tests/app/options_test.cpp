@@ -18,10 +18,10 @@ std::optional<Options> Parse(std::vector<const char*> args, std::string& error) 
 
 TEST(Options, ReadsTheFlags) {
     std::string error;
-    auto o =
-        Parse({"--headless", "--frames", "120", "--step", "0.25", "--seed", "42", "--data-dir", "d", "--dev",
-               "--screen", "720x1498", "--channel", "oppoAd", "--ads", "none", "--view-map", "2"},
-              error);
+    auto o = Parse({"--headless", "--frames", "120",        "--step",   "0.25",     "--seed",    "42",
+                    "--data-dir", "d",        "--dev",      "--screen", "720x1498", "--channel", "oppoAd",
+                    "--ads",      "none",     "--view-map", "2",        "--lang",   "en"},
+                   error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_EQ(o->frames, 120);
@@ -34,6 +34,9 @@ TEST(Options, ReadsTheFlags) {
     EXPECT_EQ(o->channel, "oppoAd");
     EXPECT_EQ(o->ads, "none");
     EXPECT_EQ(o->viewMap, 2);
+    EXPECT_EQ(o->language, engine::Language::English);
+    EXPECT_EQ(Parse({"--lang", "zh"}, error)->language, engine::Language::Chinese) << error;
+    EXPECT_EQ(Parse({}, error)->language, std::nullopt) << "the system locale decides";
     EXPECT_FALSE(o->autoplay);
     EXPECT_FALSE(o->fullscreen);
     EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seed", "3"}, error)->autoplay) << error;
@@ -52,6 +55,10 @@ TEST(Options, BadFlagsAreRefusedWithAReason) {
         {"--screen", "100"},
         {"--screen", "0x0"},
         {"--ads", "maybe"},
+        {"--lang"},
+        {"--lang", "fr"},
+        {"--lang", "ZH"},
+        {"--lang", ""},
         {"--channel", "a b"},
         {"--channel", "../x"},
         {"--view-map", "0"},
@@ -88,4 +95,10 @@ TEST(Options, AMapToViewMustBeAmongTheAssets) {
           Case{none.path(), 1,
                "map 1 does not exist (there are no maps in " + (none.path() / "Map").string() + ")"}})
         EXPECT_EQ(MapViewProblem(c.map, c.assets), c.problem) << c.assets << " map " << c.map;
+}
+
+TEST(Options, AWrongLanguageNamesTheTwoThereAre) {
+    std::string error;
+    EXPECT_FALSE(Parse({"--lang", "fr"}, error));
+    EXPECT_EQ(error, "--lang needs \"zh\" (Chinese) or \"en\" (English), not \"fr\"");
 }
