@@ -20,10 +20,11 @@ rm -f "$out/hall.png" "$out/level.png"
 data=$(mktemp -d)
 trap 'rm -rf "$data"' EXIT
 
-# A screen taller than the window's 1080 x 2248 shape, so the window keeps most of it.
+# A screen taller than the window's 1080 x 2248 shape, so the window keeps most of it. The
+# texts in the Chinese the game shipped with, whatever the locale of the machine taking them.
 shoot() {
   rm -rf "${data:?}"/*
-  xvfb-run -a -s "-screen 0 1600x2600x24" "$game" --control --seed 3 --data-dir "$data" >/dev/null 2>&1
+  xvfb-run -a -s "-screen 0 1600x2600x24" "$game" --control --seed 3 --lang zh --data-dir "$data" >/dev/null 2>&1
 }
 
 # The hall shows 2 s after the main scene is in (frame 114).
