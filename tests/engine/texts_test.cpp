@@ -157,6 +157,18 @@ TEST_F(TextTables, ABrokenEnglishTableIsSaidOnceAndTheGameGoesOnInChinese) {
     }
 }
 
+TEST_F(TextTables, ABrokenChineseTableIsSaidOnceAndItsIdsAreShown) {
+    Write("zh", "not json");
+    Write("en", R"({"hall.start": "Start"})");
+    const engine::Texts zh(folder_.path(), Language::Chinese), en(folder_.path(), Language::English);
+    EXPECT_EQ(zh.Get("hall.start"), "hall.start");
+    EXPECT_EQ(en.Get("hall.start"), "Start");
+    EXPECT_EQ(en.Get("main.level"), "main.level");
+    EXPECT_EQ(LogCount(engine::LogType::Error, (folder_.path() / "zh.json").string() + " is not JSON"), 2)
+        << "once for each table set";
+    EXPECT_EQ(LogCount(engine::LogType::Error, "texts show their ids"), 2);
+}
+
 TEST_F(TextTables, AnEntryThatIsNoTextIsLeftOut) {
     Write("en", R"({"hall.start": 5, "main.level": "Level {n}"})");
     const engine::Texts en(folder_.path(), Language::English);
