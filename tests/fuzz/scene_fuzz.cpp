@@ -1,7 +1,8 @@
 // The engine's scene and template loader: a scene file (Scene/<name>.json) read from the
 // asset folder, its objects built with their components configured from the file and put in
-// place of the scene. The asset folder also holds a template, a material, a picture and a
-// sound the input may name ("Obj/Item", "Materials/Red", "UI/Pic", "Sound/Beep").
+// place of the scene. The asset folder also holds a template, a material, a picture, a
+// sound and a text the input may name ("Obj/Item", "Materials/Red", "UI/Pic", "Sound/Beep",
+// the text id "ok").
 #include "engine/engine.h"
 #include "fuzz_support.h"
 
@@ -42,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                          R"({"material":{"name":"Red","color":[1,0,0,1],"texture":"UI/Pic"}})");
     fuzz::Scratch::Write(Assets() / "UI/Pic.png", Png());
     fuzz::Scratch::Write(Assets() / "Sound/Beep.wav", Wav());
+    fuzz::Scratch::Write(Assets() / "Texts/zh.json", std::string(R"({"ok": "确定", "level": "第{n}关"})"));
     return 0;
 }
 
