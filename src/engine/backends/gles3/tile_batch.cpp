@@ -605,8 +605,9 @@ void TileBatch::Prepare() {
         instances_.push_back(p->instance);
     }
     meshed_ = static_cast<GLsizei>(instances_.size());
-    // Tiles of one height never overlap, so each height is one draw. A height is not an exact
-    // number: a view turned through 90 degrees leaves rounding in every depth.
+    // Tiles of one height can overlap only by cutting into each other, so each height is one
+    // draw. A height is not an exact number: a view turned through 90 degrees leaves rounding
+    // in every depth.
     constexpr float kSameHeight = 1e-3f;
     for (auto p = flat; p != pending_.end(); ++p) {
         if (flat_.empty() || flat_.back().depth - p->depth >= kSameHeight)
