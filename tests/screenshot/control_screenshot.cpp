@@ -25,7 +25,7 @@ std::string Slurp(const std::filesystem::path& file) {
 int main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
-    const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
+    const std::filesystem::path& work = places->work;
     const auto early = work / "early.png", first = work / "first.png", again = work / "again.png",
                later = work / "later.png";
     {
@@ -42,10 +42,7 @@ int main(int argc, char** argv) {
              << R"({"cmd":"quit"})"
              << "\n";
     }
-    const int rc =
-        Run({"xvfb-run", "-a", "-s", "-screen 0 540x1124x24", exe.string(), "--control", "--view-map", "1",
-             "--seed", "7", "--data-dir", (work / "data").string(), "--assets", assets.string()},
-            work / "commands.txt", work / "answers.txt");
+    const int rc = RunControl(*places, {"--view-map", "1", "--seed", "7"});
     if (rc != 0) {
         std::fprintf(stderr,
                      "FAILED: the game exited with %d (is xvfb-run installed? scripts/test.sh installs it)\n",

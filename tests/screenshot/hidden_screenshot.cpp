@@ -25,24 +25,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Starts a program with its output in files; its pid, or -1.
-pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& out,
-            const std::filesystem::path& err) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-            std::_Exit(126);
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execvp(argv[0], argv.data());
-        std::perror(argv[0]);
-        std::_Exit(127);
-    }
-    return pid;
-}
-
 std::string Slurp(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::stringstream s;
@@ -103,9 +85,9 @@ int Inside(const std::filesystem::path& exe, const std::filesystem::path& assets
     std::ofstream(work / "twmrc") << "NoTitle\nRandomPlacement\nUsePPosition \"on\"\nTitleFont \"fixed\"\n"
                                      "ResizeFont \"fixed\"\nMenuFont \"fixed\"\nIconFont \"fixed\"\n"
                                      "IconManagerFont \"fixed\"\n";
-    const pid_t wm = Spawn({"twm", "-f", (work / "twmrc").string()}, work / "twm.out", work / "twm.err");
+    const pid_t wm = Spawn({"twm", "-f", (work / "twmrc").string()}, {}, work / "twm.out", work / "twm.err");
     const pid_t game =
-        Spawn({exe.string(), "--data-dir", data.string(), "--assets", assets.string(), "--verbose"},
+        Spawn({exe.string(), "--data-dir", data.string(), "--assets", assets.string(), "--verbose"}, {},
               work / "game.out", log);
     bool ended = false;
     auto finish = [&](int rc) {

@@ -13,7 +13,7 @@ using namespace screenshot;
 int main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
-    const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
+    const std::filesystem::path& work = places->work;
     const auto bare = work / "bare.png", taken = work / "taken.png";
     {
         // The loading scene (1.9 s), the loading panel (2 s), then the hall's start button; the
@@ -40,9 +40,7 @@ int main(int argc, char** argv) {
              << R"({"cmd":"quit"})"
              << "\n";
     }
-    const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 540x1124x24", exe.string(), "--control", "--seed",
-                        "3", "--data-dir", (work / "data").string(), "--assets", assets.string()},
-                       work / "commands.txt", work / "answers.txt");
+    const int rc = RunControl(*places, {"--seed", "3"});
     if (rc != 0) {
         std::fprintf(stderr, "FAILED: the game exited with %d\n", rc);
         return 1;

@@ -27,9 +27,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
     const std::filesystem::path shot = work / "map_view.png";
 
-    const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 1080x2248x24", exe.string(), "--view-map", "1",
-                        "--screenshot", shot.string(), "--frames", "20", "--seed", std::to_string(kSeed),
-                        "--data-dir", (work / "data").string(), "--assets", assets.string()});
+    const int rc = ShootMapView(*places, 1, kSeed, shot);
     if (rc != 0) {
         std::fprintf(stderr,
                      "FAILED: the game exited with %d (is xvfb-run installed? scripts/test.sh installs it)\n",

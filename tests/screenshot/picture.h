@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,13 +38,14 @@ inline std::optional<Places> StartWindowTest(int argc, char** argv) {
     return places;
 }
 
-// Runs a program and waits for it; its exit code, or -1. Its stdin and stdout can be files.
-inline int Run(const std::vector<std::string>& args, const std::filesystem::path& in = {},
-               const std::filesystem::path& out = {}) {
+// Starts a program; its pid, or -1. Its stdin, stdout and stderr can be files.
+inline pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::path& in = {},
+                   const std::filesystem::path& out = {}, const std::filesystem::path& err = {}) {
     pid_t pid = ::fork();
     if (pid == 0) {
         if (!in.empty() && !std::freopen(in.c_str(), "r", stdin)) std::_Exit(126);
         if (!out.empty() && !std::freopen(out.c_str(), "w", stdout)) std::_Exit(126);
+        if (!err.empty() && !std::freopen(err.c_str(), "w", stderr)) std::_Exit(126);
         std::vector<char*> argv;
         for (const auto& a : args)
             argv.push_back(const_cast<char*>(a.c_str()));
@@ -52,9 +54,34 @@ inline int Run(const std::vector<std::string>& args, const std::filesystem::path
         std::perror(argv[0]);
         std::_Exit(127);
     }
+    return pid;
+}
+
+// Runs a program and waits for it; its exit code, or -1. Its stdin and stdout can be files.
+inline int Run(const std::vector<std::string>& args, const std::filesystem::path& in = {},
+               const std::filesystem::path& out = {}) {
+    const pid_t pid = Spawn(args, in, out);
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the game in --control mode under a virtual X server, with `flags` besides, reading
+// work/commands.txt and answering into work/answers.txt; its exit code.
+inline int RunControl(const Places& p, const std::vector<std::string>& flags) {
+    std::vector<std::string> args{"xvfb-run",     "-a",       "-s", "-screen 0 540x1124x24",
+                                  p.exe.string(), "--control"};
+    args.insert(args.end(), flags.begin(), flags.end());
+    args.insert(args.end(), {"--data-dir", (p.work / "data").string(), "--assets", p.assets.string()});
+    return Run(args, p.work / "commands.txt", p.work / "answers.txt");
+}
+
+// Shoots `--view-map map` in a window of a phone's shape into `shot`; the game's exit code.
+inline int ShootMapView(const Places& p, int map, std::uint64_t seed, const std::filesystem::path& shot) {
+    return Run({"xvfb-run", "-a", "-s", "-screen 0 1080x2248x24", p.exe.string(), "--view-map",
+                std::to_string(map), "--screenshot", shot.string(), "--frames", "20", "--seed",
+                std::to_string(seed), "--data-dir", (p.work / "data").string(), "--assets",
+                p.assets.string()});
 }
 
 // The answers of a --control run, a JSON value a line (discarded where a line is not JSON).
