@@ -68,7 +68,8 @@ measure() {
     "$label" "${shown:-never}" "$rss" "${settled:-never}" "$cpu"
 }
 
-# Frames the window has drawn when the bot, playing level 1, is stopped after $1 seconds.
+# Frames the window has shown, and repainted (wholly or where something changed), when the
+# bot, playing level 1, is stopped after $1 seconds: "shown repainted".
 frames_drawn_after() {
   local data
   data=$(mktemp -d)
@@ -78,21 +79,24 @@ frames_drawn_after() {
   sleep "$1"
   kill $pid 2>/dev/null || true
   wait $pid 2>/dev/null || true
-  sed -n 's/.*frames drawn \([0-9]*\).*/\1/p' "$data/log"
+  sed -n 's/.*frames drawn \([0-9]*\) (\([0-9]*\) whole, \([0-9]*\) in part).*/\1 \2 \3/p' "$data/log" |
+    awk '{print $1, $2 + $3}'
   rm -rf "$data"
 }
 
 # The bot plays level 1 at play speed: the frames of its seconds 10 to 20, items flying.
+# A frame in which nothing moved is shown again without being painted; the second figure
+# counts only the painted ones.
 measure_play() {
   local early late
-  early=$(frames_drawn_after 10)
-  late=$(frames_drawn_after 20)
-  if [[ -z $early || -z $late ]]; then
+  read -r early_shown early_painted <<<"$(frames_drawn_after 10)"
+  read -r late_shown late_painted <<<"$(frames_drawn_after 20)"
+  if [[ -z ${early_shown:-} || -z ${late_shown:-} ]]; then
     echo "level 1 in play: the game did not say how many frames it drew"
     return
   fi
-  printf '%-14s %s frames a second drawn while the bot plays (seconds 10 to 20)\n' "level 1 in play" \
-    "$(((late - early) / 10))"
+  printf '%-14s %s frames a second shown, %s of them with something to repaint, while the bot plays (seconds 10 to 20)\n' \
+    "level 1 in play" "$(((late_shown - early_shown) / 10))" "$(((late_painted - early_painted) / 10))"
 }
 
 if [[ ${MEASURE_INSIDE:-} == 1 ]]; then

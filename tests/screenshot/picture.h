@@ -57,23 +57,27 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::
     return pid;
 }
 
-// Runs a program and waits for it; its exit code, or -1. Its stdin and stdout can be files.
+// Runs a program and waits for it; its exit code, or -1. Its stdin, stdout and stderr can
+// be files.
 inline int Run(const std::vector<std::string>& args, const std::filesystem::path& in = {},
-               const std::filesystem::path& out = {}) {
-    const pid_t pid = Spawn(args, in, out);
+               const std::filesystem::path& out = {}, const std::filesystem::path& err = {}) {
+    const pid_t pid = Spawn(args, in, out, err);
     int status = 0;
     if (pid < 0 || ::waitpid(pid, &status, 0) < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Runs the game in --control mode under a virtual X server, with `flags` besides, reading
-// work/commands.txt and answering into work/answers.txt; its exit code.
-inline int RunControl(const Places& p, const std::vector<std::string>& flags) {
-    std::vector<std::string> args{"xvfb-run",     "-a",       "-s", "-screen 0 540x1124x24",
-                                  p.exe.string(), "--control"};
+// work/commands.txt and answering into work/answers.txt; its exit code. `env` holds
+// NAME=value settings for the game, and its log goes to `log` when given.
+inline int RunControl(const Places& p, const std::vector<std::string>& flags,
+                      const std::vector<std::string>& env = {}, const std::filesystem::path& log = {}) {
+    std::vector<std::string> args{"env"};
+    args.insert(args.end(), env.begin(), env.end());
+    args.insert(args.end(), {"xvfb-run", "-a", "-s", "-screen 0 540x1124x24", p.exe.string(), "--control"});
     args.insert(args.end(), flags.begin(), flags.end());
     args.insert(args.end(), {"--data-dir", (p.work / "data").string(), "--assets", p.assets.string()});
-    return Run(args, p.work / "commands.txt", p.work / "answers.txt");
+    return Run(args, p.work / "commands.txt", p.work / "answers.txt", log);
 }
 
 // Shoots `--view-map map` in a window of a phone's shape into `shot`; the game's exit code.

@@ -21,6 +21,22 @@ struct RenderTarget {
     int width = 0;
     int height = 0;
     Viewport viewport;
+    // The surface still holds the last frame drawn when the next one begins (the platform
+    // asked for that), so a frame need only redraw the pixels that changed.
+    bool keepsPicture = false;
+
+    bool operator==(const RenderTarget& o) const {
+        return width == o.width && height == o.height && viewport.x == o.viewport.x &&
+               viewport.y == o.viewport.y && viewport.width == o.viewport.width &&
+               viewport.height == o.viewport.height && keepsPicture == o.keepsPicture;
+    }
+};
+
+// How much of a frame to draw.
+enum class Redraw {
+    IfChanged, // nothing when it would look like the last one; else what changed
+    Always,    // what changed, and a frame even when nothing did (the picture is read back)
+    Whole,     // every pixel (the surface lost its picture, or a figure wants full frames)
 };
 
 // Draws a frame into whatever surface the platform made current. The platform owns the
@@ -30,9 +46,12 @@ public:
     virtual ~Renderer() = default;
     virtual const char* name() const = 0;
     // Frame step 6: the scene through the main camera, then the UI. Returns false when the
-    // frame would look exactly like the last one drawn to the same target and `force` is
-    // off; nothing is drawn then, and the platform keeps showing the last one.
-    virtual bool Draw(Engine& engine, const RenderTarget& target, bool force) = 0;
+    // frame would look exactly like the last one drawn to the same target and `redraw` is
+    // IfChanged; nothing is drawn then, and the platform keeps showing the last one.
+    virtual bool Draw(Engine& engine, const RenderTarget& target, Redraw redraw) = 0;
+    // Frames so far that painted every pixel, and those that painted only what changed.
+    virtual long long wholeFrames() const { return 0; }
+    virtual long long partialFrames() const { return 0; }
     // The viewport's pixels as RGBA, top row first.
     virtual bool ReadPixels(const Viewport& viewport, std::vector<std::uint8_t>& rgba) = 0;
     // Draw calls of the last frame that was drawn.

@@ -27,11 +27,6 @@ constexpr float kLetterbox[3] = {0.13f, 0.16f, 0.21f};
 // The sky when the scene has no camera to give one.
 constexpr glm::vec3 kDefaultSky(0.58f, 0.78f, 0.93f);
 
-template <class T>
-void AppendRaw(std::string& out, const T& value) {
-    out.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
 GLuint MakeSampler(GLint wrap) {
     GLuint s = 0;
     glGenSamplers(1, &s);
@@ -112,12 +107,11 @@ void Gles3Renderer::CollectScene(const glm::mat4& view, bool orthographic) {
         if (ps->enabled()) particles_->Add(*ps);
 }
 
-bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force) {
+bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, Redraw redraw) {
     // Nothing drawn changed since the last frame drawn here: the picture on screen is right,
     // and finding that out cost two comparisons.
-    if (!force && SceneChanges::content() == drawnContent_ &&
-        std::memcmp(&target, &drawnTarget_, sizeof target) == 0)
-        return false;
+    const bool sameTarget = target == drawnTarget_;
+    if (redraw == Redraw::IfChanged && SceneChanges::content() == drawnContent_ && sameTarget) return false;
     drawnContent_ = SceneChanges::content();
     drawnTarget_ = target;
     list_.Refresh(engine.world());
@@ -129,41 +123,91 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
     ui_->Clear();
 
     const Camera* camera = Camera::main();
-    glm::mat4 view(1.0f), viewProjection(1.0f);
-    glm::vec3 sky = kDefaultSky;
+    Scene scene;
+    scene.sky = kDefaultSky;
     if (camera) {
-        view = camera->viewMatrix();
-        viewProjection = camera->projectionMatrix() * view;
-        sky = glm::vec3(*camera->clearColor);
-        CollectScene(view, camera->orthographic);
+        scene.view = camera->viewMatrix();
+        scene.light.viewProjection = camera->projectionMatrix() * scene.view;
+        scene.sky = glm::vec3(*camera->clearColor);
+        // The camera's axes in the world; the view matrix mirrors z, so its third column
+        // points back at the camera.
+        const glm::mat4 pose = glm::inverse(scene.view);
+        scene.right = glm::normalize(glm::vec3(pose[0]));
+        scene.up = glm::normalize(glm::vec3(pose[1]));
+        const glm::vec3 back = glm::normalize(glm::vec3(pose[2]));
+        scene.light.towardCamera = back;
+        // From above, a little up and left on the screen; shadows fall down and right.
+        scene.light.towardLight = glm::normalize(back + scene.up * 0.55f - scene.right * 0.45f);
+        scene.light.shadowOffset = scene.right * 0.11f - scene.up * 0.16f;
+        CollectScene(scene.view, camera->orthographic);
     }
     tiles_->Prepare();
     planes_->Prepare();
     UiPainter(*ui_, *textures_, *texts_).Paint(list_, frame);
     texts_->Sweep(frame);
 
-    // The whole frame as bytes: when nothing moved, the picture on screen is still right.
-    signature_.clear();
-    AppendRaw(signature_, target);
-    AppendRaw(signature_, viewProjection);
-    AppendRaw(signature_, sky);
-    AppendRaw(signature_, textures_->uploads());
-    AppendRaw(signature_, texts_->uploads());
-    tiles_->AppendSignature(signature_);
-    planes_->AppendSignature(signature_);
-    particles_->AppendSignature(signature_);
-    ui_->AppendSignature(signature_);
-    if (!force && signature_ == lastSignature_) return false;
-    std::swap(signature_, lastSignature_);
+    // What every pixel depends on; then each thing drawn, and where.
+    const Viewport& vp = target.viewport;
+    std::uint64_t whole = Hash(0, camera != nullptr);
+    whole = Hash(whole, scene.view);
+    whole = Hash(whole, scene.light.viewProjection);
+    whole = Hash(whole, scene.sky);
+    // A mark names its texture, and a name stands for one picture: pictures are never freed,
+    // and a text's texture goes only frames after the last one that drew it, so a name
+    // taken again never shows up in the marks of the frame before.
+    marks_.clear();
+    if (camera) {
+        const Projector projector(scene.light.viewProjection, glm::ivec2(vp.width, vp.height));
+        tiles_->AddMarks(scene.light, projector, marks_);
+        planes_->AddMarks(projector, marks_);
+        particles_->AddMarks(projector, scene.right, scene.up, marks_);
+    }
+    ui_->AddMarks(marks_);
+    std::vector<PixelBox> boxes = ChangedBoxes(drawnMarks_, marks_);
+    std::swap(marks_, drawnMarks_);
+    const bool sameScene = sameTarget && whole == drawnWhole_;
+    drawnWhole_ = whole;
+    if (redraw == Redraw::IfChanged && sameScene && boxes.empty()) return false;
+
+    const PixelBox all{0, 0, vp.width, vp.height};
+    bool everything = redraw == Redraw::Whole || !target.keepsPicture || !sameScene;
+    if (!everything) {
+        for (PixelBox& b : boxes)
+            b = b.Intersect(all);
+        boxes.erase(std::remove_if(boxes.begin(), boxes.end(), [](const PixelBox& b) { return b.empty(); }),
+                    boxes.end());
+        if (boxes.empty()) return true; // the surface already shows this very picture
+        // Each box costs every draw call again; a frame mostly changed is drawn whole.
+        boxes = Coalesce(std::move(boxes), 3);
+        long long area = 0;
+        for (const PixelBox& b : boxes)
+            area += b.area();
+        everything = area * 10 > all.area() * 6;
+    }
 
     DrawStats stats;
-    const Viewport& vp = target.viewport;
+    tiles_->Upload();
+    if (everything) {
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, target.width, target.height);
+        glClearColor(kLetterbox[0], kLetterbox[1], kLetterbox[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        boxes.assign(1, all);
+        ++wholeFrames_;
+    } else
+        ++partialFrames_;
+    for (const PixelBox& b : boxes)
+        DrawBox(scene, camera != nullptr, vp, b, stats);
     glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, target.width, target.height);
-    glClearColor(kLetterbox[0], kLetterbox[1], kLetterbox[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    glBindSampler(0, 0);
+    drawCalls_ = stats.drawCalls;
+    return true;
+}
+
+void Gles3Renderer::DrawBox(const Scene& scene, bool hasCamera, const Viewport& vp, const PixelBox& box,
+                            DrawStats& stats) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(vp.x, vp.y, vp.width, vp.height);
+    glScissor(vp.x + box.x0, vp.y + box.y0, box.x1 - box.x0, box.y1 - box.y0);
     glViewport(vp.x, vp.y, vp.width, vp.height);
     glDepthMask(GL_TRUE);
     glClearDepthf(1.0f);
@@ -172,29 +216,16 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    const glm::vec3 skyTop = glm::mix(sky, glm::vec3(1.0f), 0.32f), skyBottom = sky * 0.84f;
-    if (!camera) backdrop_->Draw(skyTop, skyBottom, stats);
+    const glm::vec3 skyTop = glm::mix(scene.sky, glm::vec3(1.0f), 0.32f), skyBottom = scene.sky * 0.84f;
+    if (!hasCamera) backdrop_->Draw(skyTop, skyBottom, stats);
 
-    if (camera) {
-        // The camera's axes in the world; the view matrix mirrors z, so its third column
-        // points back at the camera.
-        const glm::mat4 pose = glm::inverse(view);
-        const glm::vec3 right = glm::normalize(glm::vec3(pose[0]));
-        const glm::vec3 up = glm::normalize(glm::vec3(pose[1]));
-        const glm::vec3 back = glm::normalize(glm::vec3(pose[2]));
-        TileBatch::Lighting light;
-        light.viewProjection = viewProjection;
-        light.towardCamera = back;
-        // From above, a little up and left on the screen; shadows fall down and right.
-        light.towardLight = glm::normalize(back + up * 0.55f - right * 0.45f);
-        light.shadowOffset = right * 0.11f - up * 0.16f;
-
+    if (hasCamera) {
+        const TileBatch::Lighting& light = scene.light;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
-        tiles_->Upload();
         tiles_->DrawOpaque(light, clampSampler_, stats);
         glDisable(GL_CULL_FACE);
         // The backdrop lies at the far plane, after the solid tiles: the pixels they hide
@@ -205,7 +236,7 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
 
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); // everything is premultiplied
-        planes_->Draw(viewProjection, clampSampler_, stats);
+        planes_->Draw(light.viewProjection, clampSampler_, stats);
         tiles_->DrawFlat(light, clampSampler_, stats);
         glDepthMask(GL_FALSE);
         tiles_->DrawShadows(light, stats);
@@ -214,7 +245,7 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
         tiles_->DrawTranslucent(light, clampSampler_, stats);
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
-        particles_->Draw(viewProjection, right, up, stats);
+        particles_->Draw(light.viewProjection, scene.right, scene.up, stats);
         glDepthMask(GL_TRUE);
     }
 
@@ -222,10 +253,6 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, bool force)
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ui_->Draw(vp.width, vp.height, clampSampler_, repeatSampler_, stats);
-    glDisable(GL_SCISSOR_TEST);
-    glBindSampler(0, 0);
-    drawCalls_ = stats.drawCalls;
-    return true;
 }
 
 bool Gles3Renderer::ReadPixels(const Viewport& vp, std::vector<std::uint8_t>& rgba) {

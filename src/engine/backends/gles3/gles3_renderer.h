@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "engine/backends/gles3/damage.h"
+#include "engine/backends/gles3/tile_batch.h"
 #include "engine/backends/renderer.h"
 #include "engine/draw_list.h"
 
@@ -12,7 +14,6 @@ namespace engine::gles3 {
 
 class TextureCache;
 class TextCache;
-class TileBatch;
 class PlaneBatch;
 class ParticleBatch;
 class UiBatch;
@@ -32,13 +33,25 @@ public:
     ~Gles3Renderer() override;
 
     const char* name() const override { return "gles3"; }
-    bool Draw(Engine& engine, const RenderTarget& target, bool force) override;
+    bool Draw(Engine& engine, const RenderTarget& target, Redraw redraw) override;
     bool ReadPixels(const Viewport& viewport, std::vector<std::uint8_t>& rgba) override;
     int drawCalls() const override { return drawCalls_; }
+    long long wholeFrames() const override { return wholeFrames_; }
+    long long partialFrames() const override { return partialFrames_; }
 
 private:
+    // What the camera gives the frame.
+    struct Scene {
+        glm::mat4 view{1.0f};
+        TileBatch::Lighting light{glm::mat4(1.0f), {}, {}, {}};
+        glm::vec3 sky{};
+        glm::vec3 right{1.0f, 0.0f, 0.0f}, up{0.0f, 1.0f, 0.0f};
+    };
     Gles3Renderer();
     void CollectScene(const glm::mat4& view, bool orthographic);
+    // Everything, drawn into `box` of the viewport alone.
+    void DrawBox(const Scene& scene, bool hasCamera, const Viewport& vp, const PixelBox& box,
+                 DrawStats& stats);
 
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;
@@ -50,12 +63,15 @@ private:
     unsigned clampSampler_ = 0, repeatSampler_ = 0;
     DrawList list_;
     // What was last drawn: the scene's change count and the target, to skip a frame at once
-    // when neither moved.
+    // when neither moved; what all of it depended on, and each thing drawn, to redraw only
+    // where something changed.
     std::uint64_t drawnContent_ = 0;
     RenderTarget drawnTarget_;
-    std::string signature_, lastSignature_;
+    std::uint64_t drawnWhole_ = 0;
+    std::vector<Mark> marks_, drawnMarks_;
     std::set<std::string> unknownMeshes_;
     int drawCalls_ = 0;
+    long long wholeFrames_ = 0, partialFrames_ = 0;
 };
 
 } // namespace engine::gles3

@@ -85,8 +85,14 @@ void ParticleBatch::Add(const ParticleSystem& system) {
     }
 }
 
-void ParticleBatch::AppendSignature(std::string& out) const {
-    out.append(reinterpret_cast<const char*>(sprites_.data()), sprites_.size() * sizeof(Sprite));
+void ParticleBatch::AddMarks(const Projector& projector, const glm::vec3& right, const glm::vec3& up,
+                             std::vector<Mark>& out) const {
+    for (const Sprite& s : sprites_) {
+        const glm::vec3 x = right * s.size, y = up * s.size;
+        const glm::vec3& c = s.position;
+        out.push_back(Mark{HashBytes(0, &s, sizeof s),
+                           projector.Box({c - x - y, c + x - y, c - x + y, c + x + y}, 2.0f)});
+    }
 }
 
 void ParticleBatch::Draw(const glm::mat4& viewProjection, const glm::vec3& right, const glm::vec3& up,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gles3/damage.h"
 #include "engine/backends/gles3/gl_program.h"
 
 namespace engine {
@@ -25,7 +26,9 @@ public:
     bool Init();
     void Clear() { sprites_.clear(); }
     void Add(const ParticleSystem& system);
-    void AppendSignature(std::string& out) const;
+    // `right` and `up` are the camera's axes in the world.
+    void AddMarks(const Projector& projector, const glm::vec3& right, const glm::vec3& up,
+                  std::vector<Mark>& out) const;
     std::size_t size() const { return sprites_.size(); }
     // `right` and `up` are the camera's axes in the world.
     void Draw(const glm::mat4& viewProjection, const glm::vec3& right, const glm::vec3& up, DrawStats& stats);

@@ -110,12 +110,15 @@ void PlaneBatch::Prepare() {
     }
 }
 
-void PlaneBatch::AppendSignature(std::string& out) const {
-    out.append(reinterpret_cast<const char*>(instances_.data()), instances_.size() * sizeof(Instance));
-    for (const Run& r : runs_) {
-        const GLuint parts[4] = {static_cast<GLuint>(r.shape), r.texture, static_cast<GLuint>(r.first),
-                                 static_cast<GLuint>(r.count)};
-        out.append(reinterpret_cast<const char*>(parts), sizeof parts);
+void PlaneBatch::AddMarks(const Projector& projector, std::vector<Mark>& out) const {
+    for (const Pending& p : pending_) {
+        std::uint64_t look = Hash(0, p.shape);
+        look = Hash(look, p.texture);
+        look = HashBytes(look, &p.instance, sizeof p.instance);
+        const glm::mat4& m = p.instance.model;
+        const auto at = [&m](float x, float z) { return glm::vec3(m * glm::vec4(x, 0.0f, z, 1.0f)); };
+        out.push_back(Mark{
+            look, projector.Box({at(-0.5f, -0.5f), at(0.5f, -0.5f), at(-0.5f, 0.5f), at(0.5f, 0.5f)}, 2.0f)});
     }
 }
 

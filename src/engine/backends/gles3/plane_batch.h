@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gles3/damage.h"
 #include "engine/backends/gles3/gl_program.h"
 
 namespace engine::gles3 {
@@ -25,7 +26,7 @@ public:
     void Clear();
     void Add(Shape shape, GLuint texture, const glm::mat4& model, const glm::vec4& color, float depth);
     void Prepare();
-    void AppendSignature(std::string& out) const;
+    void AddMarks(const Projector& projector, std::vector<Mark>& out) const;
     void Draw(const glm::mat4& viewProjection, GLuint sampler, DrawStats& stats);
 
 private:

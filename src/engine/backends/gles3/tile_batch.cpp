@@ -15,6 +15,9 @@ namespace {
 // every triangle, and from above three steps look no smoother than two.
 constexpr int kTileBend = 2;
 
+// How far a shadow's soft edge reaches past its tile, in world units.
+constexpr float kShadowBlur = 0.14f;
+
 // The corner radius follows the tile's own size, so a flat tile and a tall one both read
 // as rounded; the shader works it out from the instance's scale.
 const char* kTileVertex = R"(#version 300 es
@@ -617,20 +620,23 @@ void TileBatch::Prepare() {
     }
 }
 
-void TileBatch::AppendSignature(std::string& out) const {
-    out.append(reinterpret_cast<const char*>(instances_.data()), instances_.size() * sizeof(Instance));
-    auto append = [&out](const std::vector<Run>& runs) {
-        for (const Run& r : runs) {
-            const GLuint parts[3] = {r.texture, static_cast<GLuint>(r.first), static_cast<GLuint>(r.count)};
-            out.append(reinterpret_cast<const char*>(parts), sizeof parts);
-        }
-        out += '|';
-    };
-    append(opaque_);
-    append(translucent_);
-    for (const Layer& layer : flat_) {
-        const GLsizei parts[2] = {layer.first, layer.count};
-        out.append(reinterpret_cast<const char*>(parts), sizeof parts);
+void TileBatch::AddMarks(const Lighting& l, const Projector& projector, std::vector<Mark>& out) const {
+    for (const Pending& p : pending_) {
+        const glm::mat4& model = p.instance.model;
+        std::uint64_t look = Hash(0, p.texture);
+        look = Hash(look, p.flat);
+        look = HashBytes(look, &p.instance, sizeof p.instance);
+        // The shadow's quad as its shader lays it out, just under the tile.
+        const glm::vec3 size(glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                             glm::length(glm::vec3(model[2])));
+        const glm::vec3 x = glm::vec3(model[0]) / std::max(size.x, 1e-4f) * (size.x * 0.5f + kShadowBlur);
+        const glm::vec3 z = glm::vec3(model[2]) / std::max(size.z, 1e-4f) * (size.z * 0.5f + kShadowBlur);
+        const glm::vec3 under = glm::vec3(model[3]) - glm::vec3(model[1]) * 0.5f + l.shadowOffset;
+        // Edges reach a pixel out from the tile, and its fins another.
+        constexpr float kPad = 2.0f;
+        const PixelBox shadow =
+            projector.Box({under - x - z, under + x - z, under - x + z, under + x + z}, kPad);
+        out.push_back(Mark{look, projector.Cube(model, kPad).Union(shadow)});
     }
 }
 
@@ -728,12 +734,11 @@ void TileBatch::DrawTranslucent(const Lighting& l, GLuint sampler, DrawStats& st
 }
 
 void TileBatch::UseShadowProgram(const Lighting& l) {
-    constexpr float kBlur = 0.14f;
     shadowProgram_.Use();
     glUniformMatrix4fv(shadowProgram_.Uniform("u_viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(l.viewProjection));
     glUniform3fv(shadowProgram_.Uniform("u_offset"), 1, glm::value_ptr(l.shadowOffset));
-    glUniform1f(shadowProgram_.Uniform("u_blur"), kBlur);
+    glUniform1f(shadowProgram_.Uniform("u_blur"), kShadowBlur);
     glUniform1f(shadowProgram_.Uniform("u_strength"), 0.45f);
     glBindVertexArray(shadowVao_);
 }

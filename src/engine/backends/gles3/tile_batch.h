@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gles3/damage.h"
 #include "engine/backends/gles3/gl_program.h"
 #include "engine/backends/gles3/tile_atlas.h"
 
@@ -30,7 +31,6 @@ public:
              float depth, bool flat);
     // Sorts what was added into draw order; call once, after the last Add.
     void Prepare();
-    void AppendSignature(std::string& out) const;
     std::size_t size() const { return instances_.size(); }
 
     struct Lighting {
@@ -39,6 +39,8 @@ public:
         glm::vec3 towardLight;
         glm::vec3 shadowOffset; // world offset of a tile's shadow from the tile
     };
+    // A mark for each tile: the pixels of the tile and of its shadow.
+    void AddMarks(const Lighting& l, const Projector& projector, std::vector<Mark>& out) const;
     void Upload();
     // The solid tiles, the flat ones' cores near to far.
     void DrawOpaque(const Lighting& l, GLuint sampler, DrawStats& stats);

@@ -121,13 +121,23 @@ void UiBatch::Triangle(GLuint texture, bool repeat, const UiVertex& a, const UiV
     runs_.back().count += 3;
 }
 
-void UiBatch::AppendSignature(std::string& out) const {
-    out.append(reinterpret_cast<const char*>(vertices_.data()), vertices_.size() * sizeof(DrawVertex));
-    for (const Run& r : runs_) {
-        const GLuint parts[4] = {r.texture, r.repeat ? 1u : 0u, static_cast<GLuint>(r.first),
-                                 static_cast<GLuint>(r.count)};
-        out.append(reinterpret_cast<const char*>(parts), sizeof parts);
-    }
+void UiBatch::AddMarks(std::vector<Mark>& out) const {
+    std::uint64_t place = 0;
+    for (const Run& r : runs_)
+        for (GLsizei v = r.first; v + 3 <= r.first + r.count; v += 3) {
+            std::uint64_t look = Hash(0, ++place);
+            look = Hash(look, r.texture);
+            look = Hash(look, r.repeat);
+            look = HashBytes(look, &vertices_[static_cast<std::size_t>(v)], 3 * sizeof(DrawVertex));
+            const glm::vec2& a = vertices_[static_cast<std::size_t>(v)].position;
+            const glm::vec2& b = vertices_[static_cast<std::size_t>(v) + 1].position;
+            const glm::vec2& c = vertices_[static_cast<std::size_t>(v) + 2].position;
+            const glm::vec2 low = glm::min(a, glm::min(b, c)), high = glm::max(a, glm::max(b, c));
+            out.push_back(Mark{look, PixelBox{static_cast<int>(std::floor(low.x)) - 1,
+                                              static_cast<int>(std::floor(low.y)) - 1,
+                                              static_cast<int>(std::ceil(high.x)) + 1,
+                                              static_cast<int>(std::ceil(high.y)) + 1}});
+        }
 }
 
 void UiBatch::Draw(int width, int height, GLuint clampSampler, GLuint repeatSampler, DrawStats& stats) {

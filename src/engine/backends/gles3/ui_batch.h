@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/gles3/damage.h"
 #include "engine/backends/gles3/gl_program.h"
 
 namespace engine::gles3 {
@@ -30,8 +31,9 @@ public:
     void Quad(GLuint texture, bool repeat, const glm::vec2 (&corners)[4], const glm::vec2 (&uv)[4],
               const glm::vec4& color);
     void Triangle(GLuint texture, bool repeat, const UiVertex& a, const UiVertex& b, const UiVertex& c);
-    // What the frame holds, to tell whether it differs from the last one drawn.
-    void AppendSignature(std::string& out) const;
+    // A mark for each triangle, in drawing order: one drawn later covers one drawn before,
+    // so a triangle's place in the order is part of how it looks.
+    void AddMarks(std::vector<Mark>& out) const;
     void Draw(int width, int height, GLuint clampSampler, GLuint repeatSampler, DrawStats& stats);
 
 private:

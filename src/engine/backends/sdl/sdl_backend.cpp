@@ -1,5 +1,6 @@
 #include "engine/backends/sdl/sdl_backend.h"
 
+#include <EGL/egl.h>
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
@@ -19,6 +20,28 @@
 
 namespace engine::sdl {
 namespace {
+
+// Asks EGL to keep the window's pixels across a swap, so a frame need only redraw what
+// changed; false where it will not (GLX, a driver without the option) or where
+// TRIPLEHEAP_FULL_REDRAW is set, to compare against whole frames.
+bool KeepPictureOnSwap() {
+    if (const char* full = SDL_getenv("TRIPLEHEAP_FULL_REDRAW"); full && *full && std::string(full) != "0")
+        return false;
+    // Looked up rather than linked: SDL loads EGL itself, and only when it drives the window.
+    const auto display =
+        reinterpret_cast<PFNEGLGETCURRENTDISPLAYPROC>(SDL_GL_GetProcAddress("eglGetCurrentDisplay"));
+    const auto surface =
+        reinterpret_cast<PFNEGLGETCURRENTSURFACEPROC>(SDL_GL_GetProcAddress("eglGetCurrentSurface"));
+    const auto set = reinterpret_cast<PFNEGLSURFACEATTRIBPROC>(SDL_GL_GetProcAddress("eglSurfaceAttrib"));
+    const auto query = reinterpret_cast<PFNEGLQUERYSURFACEPROC>(SDL_GL_GetProcAddress("eglQuerySurface"));
+    if (!display || !surface || !set || !query) return false;
+    const EGLDisplay d = display();
+    const EGLSurface s = surface(EGL_DRAW);
+    if (d == EGL_NO_DISPLAY || s == EGL_NO_SURFACE) return false;
+    EGLint behaviour = 0;
+    return set(d, s, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) == EGL_TRUE &&
+           query(d, s, EGL_SWAP_BEHAVIOR, &behaviour) == EGL_TRUE && behaviour == EGL_BUFFER_PRESERVED;
+}
 
 // After this many frames in a row with nothing new to show the window goes quiet: it waits for
 // the next event, or at most kQuietWaitMs, so the game's timers still run on. A window that
@@ -154,7 +177,9 @@ bool SdlBackend::Init(std::string* error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, context_);
-    log().Info("window through SDL's " + driver + " driver");
+    target_.keepsPicture = KeepPictureOnSwap();
+    log().Info("window through SDL's " + driver + " driver" +
+               (target_.keepsPicture ? "; frames redraw what changed" : "; frames are drawn whole"));
     hidden_ = (SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
     if (const int stopFd = StopNotices(); stopFd >= 0 && ::pipe2(stopWatchEnd_, O_CLOEXEC) == 0)
         stopWatch_ = std::thread([this, stopFd] { WatchStops(stopFd); });
@@ -193,7 +218,9 @@ SdlBackend::~SdlBackend() {
         if (fd >= 0) ::close(fd);
     if (window_) SaveGeometry();
     if (renderer_)
-        log().Info("frames drawn " + std::to_string(framesDrawn_) + ", kept unchanged " +
+        log().Info("frames drawn " + std::to_string(framesDrawn_) + " (" +
+                   std::to_string(renderer_->wholeFrames()) + " whole, " +
+                   std::to_string(renderer_->partialFrames()) + " in part), kept unchanged " +
                    std::to_string(framesKept_) + "; draw calls in the last drawn frame " +
                    std::to_string(renderer_->drawCalls()));
     audio_.reset();
@@ -356,7 +383,10 @@ void SdlBackend::Render(Engine& engine) {
     }
     const bool shoot = !options_.screenshot.empty() && frames_ == options_.screenshotFrame;
     if (shoot) keepNext_ = true;
-    if (renderer_->Draw(engine, target_, redraw_ || keepNext_ || options_.drawEveryFrame)) {
+    const Redraw redraw = redraw_                                ? Redraw::Whole
+                          : keepNext_ || options_.drawEveryFrame ? Redraw::Always
+                                                                 : Redraw::IfChanged;
+    if (renderer_->Draw(engine, target_, redraw)) {
         redraw_ = false;
         ++framesDrawn_;
         if (keepNext_) KeepFrame();
