@@ -47,11 +47,6 @@ std::vector<std::string> WriteCommands(const std::filesystem::path& work,
     return names;
 }
 
-std::string Slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 } // namespace
 
 int main(int argc, char** argv) {

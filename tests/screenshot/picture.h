@@ -88,6 +88,12 @@ inline int ShootMapView(const Places& p, int map, std::uint64_t seed, const std:
                 p.assets.string()});
 }
 
+// A file's bytes; empty when it cannot be read.
+inline std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 // The answers of a --control run, a JSON value a line (discarded where a line is not JSON).
 inline std::vector<nlohmann::json> ReadAnswers(const std::filesystem::path& file) {
     std::vector<nlohmann::json> answers;
