@@ -152,9 +152,9 @@ bool Gles3Renderer::Draw(Engine& engine, const RenderTarget& target, Redraw redr
     whole = Hash(whole, scene.view);
     whole = Hash(whole, scene.light.viewProjection);
     whole = Hash(whole, scene.sky);
-    // A mark names its texture, and a name stands for one picture: pictures are never freed,
-    // and a text's texture goes only frames after the last one that drew it, so a name
-    // taken again never shows up in the marks of the frame before.
+    // Uploads need not be in it: a mark names its texture, and a name stands for one
+    // picture. Pictures are never freed, and a text's texture goes only frames after the
+    // last one that drew it, so a name taken again is in no mark of the frame before.
     marks_.clear();
     if (camera) {
         const Projector projector(scene.light.viewProjection, glm::ivec2(vp.width, vp.height));
