@@ -18,6 +18,24 @@ std::int32_t JavaObject::CallInt(const std::string& method, const std::vector<Ja
     return i ? *i : 0;
 }
 
+std::int64_t JavaObject::CallLong(const std::string& method, const std::vector<JavaValue>& args) {
+    JavaValue v = Call(method, args);
+    const std::int64_t* i = std::get_if<std::int64_t>(&v);
+    return i ? *i : 0;
+}
+
+float JavaObject::CallFloat(const std::string& method, const std::vector<JavaValue>& args) {
+    JavaValue v = Call(method, args);
+    const float* f = std::get_if<float>(&v);
+    return f ? *f : 0.0f;
+}
+
+JavaObjectPtr JavaObject::CallObject(const std::string& method, const std::vector<JavaValue>& args) {
+    JavaValue v = Call(method, args);
+    const JavaObjectPtr* o = std::get_if<JavaObjectPtr>(&v);
+    return o ? *o : nullptr;
+}
+
 std::string JavaObject::CallString(const std::string& method, const std::vector<JavaValue>& args) {
     JavaValue v = Call(method, args);
     const std::string* s = std::get_if<std::string>(&v);

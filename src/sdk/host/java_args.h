@@ -14,6 +14,8 @@ template <class T>
 constexpr const char* JavaTypeName() {
     if constexpr (std::is_same_v<T, bool>) return "boolean";
     if constexpr (std::is_same_v<T, std::int32_t>) return "int";
+    if constexpr (std::is_same_v<T, std::int64_t>) return "long";
+    if constexpr (std::is_same_v<T, float>) return "float";
     if constexpr (std::is_same_v<T, std::string>) return "String";
     if constexpr (std::is_same_v<T, JavaObjectPtr>) return "Object";
     return "?";
