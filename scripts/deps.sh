@@ -19,6 +19,8 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(dpkg-dev desktop-file-utils appstream)
   # The fuzz targets are built with clang 14 and its libFuzzer and sanitizer runtimes.
   packages+=(clang-14 libclang-rt-14-dev)
+  # The Java bridge is tested on a real Java VM (jni.h, libjvm, javac).
+  packages+=(openjdk-17-jdk-headless)
 fi
 
 missing=()

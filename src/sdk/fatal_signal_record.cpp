@@ -30,6 +30,7 @@ constexpr std::array<Handled, 5> kSignals{{
 // Read by the handler, so plain storage and lock-free flags only.
 char g_path[4096];
 std::atomic<bool> g_armed{false};
+std::atomic<bool> g_leftToJava{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
 // A stack overflow leaves no stack for the handler; it runs on this one instead (main thread).
@@ -120,6 +121,11 @@ const char* FatalSignalRecord::Name(int number) {
 
 bool FatalSignalRecord::Install(const std::filesystem::path& recordPath) {
     Disarm();
+    if (g_leftToJava.load()) {
+        engine::log().Debug(
+            "The Java VM in this process handles the fatal signals; no signal record is kept");
+        return false;
+    }
     const std::string path = recordPath.string();
     if (path.empty() || path.size() >= sizeof g_path || !MakePrivateFolder(recordPath.parent_path()))
         return false;
@@ -137,6 +143,10 @@ bool FatalSignalRecord::Install(const std::filesystem::path& recordPath) {
 
 void FatalSignalRecord::Disarm() {
     g_armed.store(false);
+}
+
+void FatalSignalRecord::LeaveSignalsToJava() {
+    g_leftToJava.store(true);
 }
 
 std::optional<FatalSignalRecord::Pending> FatalSignalRecord::Read(const std::filesystem::path& recordPath) {

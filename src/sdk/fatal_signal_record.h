@@ -23,6 +23,10 @@ public:
     static bool Install(const std::filesystem::path& recordPath);
     // The handlers stay, but write nothing (a new game, or a crash already reported).
     static void Disarm();
+    // A Java VM shares the process: it takes SIGSEGV and the rest for its own null checks and
+    // safepoints, and writes its own crash log for a fatal one, so Install installs nothing
+    // from now on. Call it before the game starts.
+    static void LeaveSignalsToJava();
 
     // The record a previous run left, if any.
     static std::optional<Pending> Read(const std::filesystem::path& recordPath);
