@@ -92,6 +92,11 @@ GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
         host.libraryFolder = SdkLibraryFolder();
         host_ = DesktopHost::Install(host);
     }
+    // The host's libraries and screens stay; only the Java calls go elsewhere.
+    if (config.javaRuntime) {
+        javaRuntime_ = config.javaRuntime;
+        JavaRuntime::SetCurrent(javaRuntime_);
+    }
     // The loading scene would wait for ever on a main scene that is not there.
     booted_ = engine_->resources().Load<engine::Template>(std::string("Scene/") + GameLoder::kMainScene) &&
               engine_->LoadScene(config.startScene);
@@ -101,6 +106,7 @@ GameSession::~GameSession() {
     engine_->Shutdown();
     // The game's singletons refer to scene objects; they go before the scene does.
     engine::statics::ResetAll();
+    if (javaRuntime_ && JavaRuntime::Current() == javaRuntime_) JavaRuntime::SetCurrent(nullptr);
     host_.reset();
     engine_.reset();
 }

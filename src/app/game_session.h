@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 
 class DesktopHost;
+class JavaRuntime;
 
 inline constexpr const char* kLoadingScene = "LoadingScene";
 
@@ -28,6 +29,9 @@ struct SessionConfig {
     bool deviceSdk = false;
     std::optional<std::string> channel;
     std::optional<std::string> adsMode;
+    // Answers the SDK's Java calls in place of the desktop activity (a Java one through JNI);
+    // the session's caller keeps it alive for the session.
+    JavaRuntime* javaRuntime = nullptr;
     // The loading scene starts the SDK and loads the main scene; a tool that needs only the
     // main scene (the map view) starts there.
     std::string startScene = kLoadingScene;
@@ -80,6 +84,7 @@ private:
     bool keepFrames_ = true;
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<DesktopHost> host_;
+    JavaRuntime* javaRuntime_ = nullptr;
     bool booted_ = false;
 };
 

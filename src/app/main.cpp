@@ -10,6 +10,7 @@
 #include "app/autoplay.h"
 #include "app/control.h"
 #include "app/game_session.h"
+#include "app/java_activity.h"
 #include "app/map_view.h"
 #include "app/options.h"
 #include "engine/backends/gles3/gles3_renderer.h"
@@ -140,6 +141,16 @@ int main(int argc, char** argv) {
     config.deviceSdk = true;
     config.channel = o.channel;
     config.adsMode = o.ads;
+    // Made before the game and kept past its end: the Java VM lives as long as the process.
+    std::unique_ptr<JavaRuntime> javaActivity;
+    if (!o.javaActivity.empty()) {
+        javaActivity = StartJavaActivity(o.javaActivity, o.javaClassPath, &error);
+        if (!javaActivity) {
+            std::cerr << "tripleheap: --java-activity " << o.javaActivity << ": " << error << "\n";
+            return 2;
+        }
+        config.javaRuntime = javaActivity.get();
+    }
     config.language = o.language ? *o.language : engine::SystemLanguage();
     // The map view judges the art: it needs the main scene, not the start-up before it.
     if (o.viewMap > 0) config.startScene = GameLoder::kMainScene;

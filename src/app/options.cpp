@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -47,6 +48,12 @@ std::string UsageText() {
            "  --screen WxH        headless screen size in pixels (default 1080x2248)\n"
            "  --channel NAME      the device SDK's channel name for this run (default: sdk-host.json)\n"
            "  --ads success|none  whether the desktop SDK has adverts to show (default: sdk-host.json)\n"
+           "  --java-activity CLASS\n"
+           "                      the SDK's Java calls go through JNI to the activity in CLASS's public\n"
+           "                      static field currentActivity, in a Java VM in the game's process\n"
+           "                      (default: the desktop activity answers them)\n"
+           "  --java-class-path PATH\n"
+           "                      where CLASS and its classes are: jars and folders joined by ':'\n"
            "  --lang zh|en        the language of the game's texts (default: the system locale,\n"
            "                      LC_ALL, LC_MESSAGES or LANG: Chinese for zh..., else English)\n"
            "  --view-map N        show map N's heap with kinds dealt as for level N - 1, to judge the art\n"
@@ -142,6 +149,27 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.ads = v;
+        } else if (arg == "--java-activity") {
+            if (!value(v)) return std::nullopt;
+            // A binary class name: identifiers joined by dots.
+            const bool named =
+                !v.empty() && v.front() != '.' && v.back() != '.' && v.find("..") == std::string::npos &&
+                v.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_$.") ==
+                    std::string::npos;
+            if (!named) {
+                error =
+                    "--java-activity needs a Java class name such as org.example.Activity, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.javaActivity = v;
+        } else if (arg == "--java-class-path") {
+            if (!value(v)) return std::nullopt;
+            o.javaClassPath.clear();
+            for (std::size_t at = 0; at <= v.size();) {
+                const std::size_t end = std::min(v.find(':', at), v.size());
+                if (end > at) o.javaClassPath.emplace_back(v.substr(at, end - at));
+                at = end + 1;
+            }
         } else if (arg == "--lang") {
             if (!value(v)) return std::nullopt;
             o.language = engine::ParseLanguage(v);
@@ -181,6 +209,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window, not --headless";
+        return std::nullopt;
+    }
+    if (!o.javaClassPath.empty() && o.javaActivity.empty()) {
+        error = "--java-class-path goes with --java-activity, which names the class to use";
         return std::nullopt;
     }
     if (o.fullscreen && o.headless) {

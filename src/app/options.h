@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/texts.h"
 
@@ -28,6 +29,8 @@ struct Options {
     std::optional<std::string> channel;       // the device SDK's channel name for this run
     std::optional<std::string> ads;           // "success" or "none": how the desktop SDK answers adverts
     std::optional<engine::Language> language; // of the texts; without it, the system locale's
+    std::string javaActivity;                 // a Java class whose currentActivity answers the SDK's calls
+    std::vector<std::filesystem::path> javaClassPath; // where that class and its own are
     int screenWidth = 1080;
     int screenHeight = 2248;
 };

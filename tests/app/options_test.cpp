@@ -41,6 +41,12 @@ TEST(Options, ReadsTheFlags) {
     EXPECT_FALSE(o->fullscreen);
     EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seed", "3"}, error)->autoplay) << error;
     EXPECT_TRUE(Parse({"--fullscreen"}, error)->fullscreen) << error;
+    EXPECT_TRUE(o->javaActivity.empty());
+    auto java = Parse(
+        {"--java-activity", "org.example.Sdk$Activity", "--java-class-path", "a.jar::b/classes:"}, error);
+    ASSERT_TRUE(java) << error;
+    EXPECT_EQ(java->javaActivity, "org.example.Sdk$Activity");
+    EXPECT_EQ(java->javaClassPath, (std::vector<std::filesystem::path>{"a.jar", "b/classes"}));
 }
 
 TEST(Options, BadFlagsAreRefusedWithAReason) {
@@ -67,6 +73,11 @@ TEST(Options, BadFlagsAreRefusedWithAReason) {
         {"--headless", "--fullscreen"},
         {"--autoplay", "--control"},
         {"--autoplay", "--view-map", "1"},
+        {"--java-activity", ""},
+        {"--java-activity", "org/example/Activity"},
+        {"--java-activity", "org..Activity"},
+        {"--java-activity", ".Activity"},
+        {"--java-class-path", "a.jar"},
     };
     for (const auto& c : cases) {
         std::string error;
