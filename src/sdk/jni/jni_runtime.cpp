@@ -34,3 +34,7 @@ JavaObjectPtr JniRuntime::GetStaticObject(const std::string& className, const st
     env->PopLocalFrame(nullptr);
     return out;
 }
+
+JavaObjectPtr JniRuntime::Wrap(JNIEnv* env, jobject object) const {
+    return JniObject::Wrap(bridge_, env, object);
+}

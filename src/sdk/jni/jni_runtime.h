@@ -27,6 +27,8 @@ public:
 
     JavaObjectPtr GetStaticObject(const std::string& className, const std::string& field) override;
     JniBridge& bridge() const { return *bridge_; }
+    // A Java object the game was handed some other way (SDL's activity), to call by name.
+    JavaObjectPtr Wrap(JNIEnv* env, jobject object) const;
 
 private:
     JniRuntime(std::shared_ptr<JniBridge> bridge, std::map<std::string, std::string> classFor)
