@@ -12,7 +12,7 @@ endif()
 if(NOT out MATCHES "StandInActivity: queryPlatform\\(\\)")
   message(FATAL_ERROR "the Java activity was not asked for the channel:\n${out}\n${err}")
 endif()
-if("${out}${err}" MATCHES "WARNING")
+if("${out}${err}" MATCHES "WARNING|Warning:")
   message(FATAL_ERROR "the Java VM warned:\n${out}\n${err}")
 endif()
 

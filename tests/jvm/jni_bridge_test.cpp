@@ -85,7 +85,9 @@ protected:
         runtime.reset();
         SdkTest::TearDown();
         const std::string printed = Printed().substr(printedBefore_);
+        // "WARNING" of -Xcheck:jni's checks, "Warning:" of its signal handler check.
         EXPECT_EQ(printed.find("WARNING"), std::string::npos) << printed.substr(0, 2000);
+        EXPECT_EQ(printed.find("Warning:"), std::string::npos) << printed.substr(0, 2000);
     }
     std::vector<std::string> Calls() {
         std::vector<std::string> out;
