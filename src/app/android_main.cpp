@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* kActivityClass = "org.tripleheap.TripleHeapActivity";
 constexpr const char* kAssetList = "tripleheap-assets.txt";
-// The phone's own CJK font.
-constexpr const char* kSystemFont = "/system/fonts/NotoSansCJK-Regular.ttc";
 
 std::string ReadAsset(const std::string& name) {
     SDL_RWops* in = SDL_RWFromFile(name.c_str(), "rb");
@@ -92,8 +90,8 @@ extern "C" int SDL_main(int, char**) {
     }
 
     engine::sdl::SdlOptions window;
+    // Texts in the phone's own CJK font (src/engine/backends/android/android_fonts.cpp).
     engine::gles3::RendererOptions drawing;
-    drawing.fontFile = kSystemFont;
     window.makeRenderer = [drawing](std::string* e) -> std::unique_ptr<engine::Renderer> {
         return engine::gles3::Gles3Renderer::Create(drawing, e);
     };

@@ -1,0 +1,23 @@
+// Android's stand-in for fontconfig's lookup of font_finder.cpp: the CJK font that Android
+// itself ships. Built only by android/app/jni/CMakeLists.txt.
+#include "engine/backends/gles3/font_finder.h"
+
+#include <filesystem>
+
+namespace engine::gles3 {
+
+FontFile FindCjkFont() {
+    FontFile found;
+    for (const char* path : {"/system/fonts/NotoSansCJK-Regular.ttc", "/system/fonts/NotoSansSC-Regular.otf",
+                             "/system/fonts/DroidSansFallback.ttf"}) {
+        std::error_code ec;
+        if (std::filesystem::exists(path, ec)) {
+            found.path = path;
+            found.family = std::filesystem::path(path).stem().string();
+            break;
+        }
+    }
+    return found;
+}
+
+} // namespace engine::gles3
