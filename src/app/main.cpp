@@ -15,6 +15,8 @@
 #include "app/options.h"
 #include "engine/backends/gles3/gles3_renderer.h"
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/backends/sdl/sdl_image_decoder.h"
+#include "engine/backends/sdl/ttf_text.h"
 #include "engine/data_folder.h"
 #include "shell/game_loder.h"
 
@@ -38,9 +40,11 @@ int Autoplay(GameSession& session, bool paced, long long frameLimit) {
 int RunWindow(const Options& o, SessionConfig config) {
     engine::sdl::SdlOptions window;
     window.title = "Triple Heap";
-    engine::gles3::RendererOptions drawing;
-    drawing.fontFile = o.font.string();
-    window.makeRenderer = [drawing](std::string* error) -> std::unique_ptr<engine::Renderer> {
+    const std::string font = o.font.string();
+    window.makeRenderer = [font](std::string* error) -> std::unique_ptr<engine::Renderer> {
+        engine::gles3::RendererOptions drawing;
+        drawing.images = std::make_shared<engine::sdl::SdlImageDecoder>();
+        drawing.text = engine::sdl::OpenGameFonts(font);
         return engine::gles3::Gles3Renderer::Create(drawing, error);
     };
     // A screenshot is taken of the last frame that runs.

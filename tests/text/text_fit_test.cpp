@@ -8,8 +8,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/backends/gles3/font_finder.h"
 #include "engine/backends/gles3/text_layout.h"
+#include "engine/backends/sdl/font_finder.h"
+#include "engine/backends/sdl/ttf_text.h"
 #include "engine/engine.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -47,10 +48,10 @@ void Ignore(int32_t) {}
 class TextFit : public ::testing::TestWithParam<Language> {
 protected:
     void SetUp() override {
-        font_ = gles3::FindCjkFont();
+        font_ = engine::sdl::FindCjkFont();
         ASSERT_FALSE(font_.path.empty())
             << "no font for Chinese text (the game's window wants fonts-wqy-microhei)";
-        fonts_ = std::make_unique<gles3::FontSet>(font_.path, font_.index);
+        fonts_ = std::make_unique<engine::sdl::TtfFonts>(font_.path, font_.index);
         testing_support::GameHarness::Options o;
         o.language = GetParam();
         o.loadMainScene = false;
@@ -75,9 +76,9 @@ protected:
                                    ? gles3::FitPixelSize(*fonts_, t->text, t->bold, box.pixels, box.minPixels,
                                                          box.width, box.height, t->lineSpacing)
                                    : box.pixels;
-            _TTF_Font* font = fonts_->Get(pixels, t->bold);
-            ASSERT_NE(font, nullptr) << font_.path;
-            const gles3::TextLayout layout = gles3::LayOut(font, t->text, box.width, t->lineSpacing);
+            gles3::FontFace* face = fonts_->Face(pixels, t->bold);
+            ASSERT_NE(face, nullptr) << font_.path;
+            const gles3::TextLayout layout = gles3::LayOut(*face, t->text, box.width, t->lineSpacing);
             EXPECT_TRUE(gles3::Fits(layout, box.width, box.height))
                 << where << ": " << t->gameObject()->path()
                 << (t->textId.empty() ? "" : " (" + t->textId + ")") << " \"" << *t->text << "\" at "
@@ -102,8 +103,8 @@ protected:
         return host_->activity().Call(method, args);
     }
 
-    gles3::FontFile font_;
-    std::unique_ptr<gles3::FontSet> fonts_;
+    engine::sdl::FontFile font_;
+    std::unique_ptr<engine::sdl::TtfFonts> fonts_;
     std::unique_ptr<testing_support::GameHarness> game_;
     std::unique_ptr<DesktopHost> host_;
 };

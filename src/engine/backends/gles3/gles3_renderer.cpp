@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "engine/backends/gles3/backdrop.h"
-#include "engine/backends/gles3/font_finder.h"
 #include "engine/backends/gles3/particle_batch.h"
 #include "engine/backends/gles3/plane_batch.h"
 #include "engine/backends/gles3/text_cache.h"
@@ -55,18 +54,14 @@ std::unique_ptr<Gles3Renderer> Gles3Renderer::Create(const RendererOptions& opti
         return nullptr;
     }
     std::unique_ptr<Gles3Renderer> r(new Gles3Renderer());
-    r->textures_ = std::make_unique<TextureCache>();
-    FontFile font{options.fontFile, options.fontIndex, {}};
-    if (font.path.empty()) {
-        font = FindCjkFont();
-        if (font.path.empty())
-            log().Warning(
-                "no Chinese font was found (install fonts-wqy-microhei, or give one with --font FILE); "
-                "texts are not drawn");
-        else
-            log().Info("texts use " + font.family + " (" + font.path + ")");
+    if (!options.images || !options.text) {
+        if (error) *error = "no picture decoder or text rasteriser was given";
+        return nullptr;
     }
-    r->texts_ = std::make_unique<TextCache>(font.path, font.index);
+    r->images_ = options.images;
+    r->fonts_ = options.text;
+    r->textures_ = std::make_unique<TextureCache>(*r->images_);
+    r->texts_ = std::make_unique<TextCache>(*r->fonts_);
     r->tiles_ = std::make_unique<TileBatch>();
     r->planes_ = std::make_unique<PlaneBatch>();
     r->particles_ = std::make_unique<ParticleBatch>();

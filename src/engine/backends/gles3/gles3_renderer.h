@@ -18,10 +18,14 @@ class PlaneBatch;
 class ParticleBatch;
 class UiBatch;
 class Backdrop;
+class ImageDecoder;
+class TextRasteriser;
 
+// What the renderer needs of the platform besides a context: how pictures are read and how
+// texts are drawn.
 struct RendererOptions {
-    std::string fontFile; // empty: found through fontconfig
-    int fontIndex = 0;
+    std::shared_ptr<ImageDecoder> images;
+    std::shared_ptr<TextRasteriser> text;
 };
 
 // OpenGL ES 3.0: the scene through the main camera (backdrop, tiles, flat meshes, shadows,
@@ -53,6 +57,8 @@ private:
     void DrawBox(const Scene& scene, bool hasCamera, const Viewport& vp, const PixelBox& box,
                  DrawStats& stats);
 
+    std::shared_ptr<ImageDecoder> images_; // before the caches that use them
+    std::shared_ptr<TextRasteriser> fonts_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<TextCache> texts_;
     std::unique_ptr<TileBatch> tiles_;

@@ -1,7 +1,5 @@
 #include "engine/backends/gles3/text_cache.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -18,7 +16,7 @@ constexpr std::int64_t kKeepFrames = 180;
 
 } // namespace
 
-TextCache::TextCache(std::string fontFile, int faceIndex) : fonts_(std::move(fontFile), faceIndex) {}
+TextCache::TextCache(TextRasteriser& fonts) : fonts_(fonts) {}
 
 TextCache::~TextCache() {
     for (auto& [key, block] : blocks_)
@@ -36,30 +34,25 @@ const TextCache::Block* TextCache::Get(const std::string& text, int pixelSize, b
             static_cast<int>(std::lround(lineSpacing * 100.0f))};
     auto it = blocks_.find(key);
     if (it == blocks_.end()) {
-        TTF_Font* font = fonts_.Get(pixelSize, bold);
-        if (!font) return nullptr;
-        it = blocks_.emplace(std::move(key), Render(text, font, wrapWidth, align, lineSpacing)).first;
+        FontFace* face = fonts_.Face(pixelSize, bold);
+        if (!face) return nullptr;
+        it = blocks_.emplace(std::move(key), Render(text, *face, wrapWidth, align, lineSpacing)).first;
     }
     it->second.lastUsed = frame;
     return it->second.texture ? &it->second : nullptr;
 }
 
-TextCache::Block TextCache::Render(const std::string& text, TTF_Font* font, int wrapWidth, Align align,
+TextCache::Block TextCache::Render(const std::string& text, FontFace& face, int wrapWidth, Align align,
                                    float lineSpacing) {
-    const TextLayout layout = LayOut(font, text, wrapWidth, lineSpacing);
-    std::vector<SDL_Surface*> rendered;
+    const TextLayout layout = LayOut(face, text, wrapWidth, lineSpacing);
+    std::vector<LineCoverage> drawn(layout.lines.size());
     int width = 1;
-    for (const std::string& line : layout.lines) {
-        SDL_Surface* s = nullptr;
-        if (!line.empty()) {
-            if (SDL_Surface* raw =
-                    TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255})) {
-                s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-                SDL_FreeSurface(raw);
-            }
-        }
-        if (s) width = std::max(width, s->w);
-        rendered.push_back(s);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        const std::string& line = layout.lines[i];
+        if (!line.empty() && face.Draw(line, drawn[i]))
+            width = std::max(width, drawn[i].width);
+        else
+            drawn[i] = {};
     }
     GLint maxSize = 2048;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
@@ -70,26 +63,25 @@ TextCache::Block TextCache::Render(const std::string& text, TTF_Font* font, int 
     Block block;
     // Coverage alone: the colour comes from the label's tint.
     std::vector<std::uint8_t> coverage(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    for (std::size_t i = 0; i < rendered.size(); ++i) {
-        SDL_Surface* s = rendered[i];
-        if (!s) continue;
-        const int x0 = align == Align::Left ? 0 : align == Align::Center ? (width - s->w) / 2 : width - s->w;
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        const LineCoverage& s = drawn[i];
+        if (s.width <= 0 || s.height <= 0) continue;
+        const int x0 = align == Align::Left     ? 0
+                       : align == Align::Center ? (width - s.width) / 2
+                                                : width - s.width;
         const int y0 = static_cast<int>(i) * step;
-        SDL_LockSurface(s);
-        for (int y = 0; y < s->h && y0 + y < height; ++y) {
-            const auto* src =
-                static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
-            for (int x = 0; x < s->w; ++x) {
+        for (int y = 0; y < s.height && y0 + y < height; ++y) {
+            const std::uint8_t* src =
+                s.alpha.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width);
+            for (int x = 0; x < s.width; ++x) {
                 const int dx = x0 + x;
                 if (dx < 0 || dx >= width) continue;
                 std::uint8_t& a =
                     coverage[static_cast<std::size_t>(y0 + y) * static_cast<std::size_t>(width) +
                              static_cast<std::size_t>(dx)];
-                a = std::max(a, src[x * 4 + 3]);
+                a = std::max(a, src[x]);
             }
         }
-        SDL_UnlockSurface(s);
-        SDL_FreeSurface(s);
     }
     if (height > 0) {
         block.texture = TextureCache::UploadCoverage(coverage.data(), width, height);

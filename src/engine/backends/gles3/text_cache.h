@@ -10,7 +10,7 @@
 
 namespace engine::gles3 {
 
-// Labels rendered by SDL_ttf into textures, once per distinct text and layout. Glyphs are
+// Labels drawn by the platform's text rasteriser into textures, once per distinct text and layout. Glyphs are
 // white with premultiplied alpha and the colour is a tint at draw time, so a label that
 // fades or changes colour keeps its texture.
 class TextCache {
@@ -24,7 +24,8 @@ public:
         std::int64_t lastUsed = 0;
     };
 
-    TextCache(std::string fontFile, int faceIndex);
+    // Draws through `fonts`, which must outlive the cache.
+    explicit TextCache(TextRasteriser& fonts);
     ~TextCache();
     TextCache(const TextCache&) = delete;
     TextCache& operator=(const TextCache&) = delete;
@@ -50,9 +51,9 @@ private:
         int pixels = 0;
         std::int64_t lastUsed = 0;
     };
-    Block Render(const std::string& text, _TTF_Font* font, int wrapWidth, Align align, float lineSpacing);
+    Block Render(const std::string& text, FontFace& face, int wrapWidth, Align align, float lineSpacing);
 
-    FontSet fonts_;
+    TextRasteriser& fonts_;
     std::map<Key, Block> blocks_;
     std::map<FitKey, Fit> fits_;
     std::uint64_t uploads_ = 0;

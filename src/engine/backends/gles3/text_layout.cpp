@@ -1,11 +1,9 @@
 #include "engine/backends/gles3/text_layout.h"
 
-#include <SDL_ttf.h>
 #include <algorithm>
 #include <cmath>
 #include <string_view>
 
-#include "engine/log.h"
 #include "engine/ui/text.h"
 
 namespace engine::gles3 {
@@ -46,11 +44,11 @@ bool ClosesLine(std::string_view s, std::size_t at) {
 }
 
 // Splits one paragraph into lines of at most `width` pixels.
-void Wrap(TTF_Font* font, std::string_view paragraph, int width, std::vector<std::string>& lines) {
+void Wrap(FontFace& face, std::string_view paragraph, int width, std::vector<std::string>& lines) {
     std::string rest(paragraph);
     while (!rest.empty()) {
         int extent = 0, count = 0;
-        if (width <= 0 || TTF_MeasureUTF8(font, rest.c_str(), width, &extent, &count) != 0 ||
+        if (width <= 0 || !face.Measure(rest, width, &extent, &count) ||
             CharOffset(rest, count) >= rest.size()) {
             lines.push_back(rest);
             return;
@@ -95,55 +93,22 @@ void Wrap(TTF_Font* font, std::string_view paragraph, int width, std::vector<std
 
 } // namespace
 
-FontSet::FontSet(std::string file, int faceIndex) : file_(std::move(file)), index_(faceIndex) {
-    if (file_.empty()) return;
-    if (TTF_Init() != 0) {
-        log().Warning(std::string("text cannot be drawn: ") + TTF_GetError());
-        file_.clear();
-        return;
-    }
-    initialised_ = true;
-}
-
-FontSet::~FontSet() {
-    for (auto& [key, font] : fonts_)
-        if (font) TTF_CloseFont(font);
-    if (initialised_) TTF_Quit();
-}
-
-TTF_Font* FontSet::Get(int pixelSize, bool bold) {
-    if (file_.empty() || pixelSize <= 0) return nullptr;
-    const auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFontIndex(file_.c_str(), pixelSize, index_);
-    if (!font) {
-        if (!warned_) log().Warning("font " + file_ + " cannot be opened: " + TTF_GetError());
-        warned_ = true;
-    } else {
-        TTF_SetFontStyle(font, bold ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL);
-        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
-    }
-    fonts_[key] = font;
-    return font;
-}
-
-TextLayout LayOut(TTF_Font* font, const std::string& text, int wrapWidth, float lineSpacing) {
+TextLayout LayOut(FontFace& face, const std::string& text, int wrapWidth, float lineSpacing) {
     TextLayout layout;
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
-        Wrap(font, std::string_view(text).substr(start, end - start), wrapWidth, layout.lines);
+        Wrap(face, std::string_view(text).substr(start, end - start), wrapWidth, layout.lines);
         if (end == text.size()) break;
         if (end == start) layout.lines.emplace_back(); // an empty line keeps its height
         start = end + 1;
     }
     for (const std::string& line : layout.lines) {
-        int w = 0, h = 0;
-        if (!line.empty() && TTF_SizeUTF8(font, line.c_str(), &w, &h) == 0)
-            layout.width = std::max(layout.width, w);
+        int w = 0;
+        if (!line.empty() && face.Width(line, &w)) layout.width = std::max(layout.width, w);
     }
-    layout.step = std::max(1, static_cast<int>(std::lround(TTF_FontLineSkip(font) * lineSpacing)));
-    layout.height = TTF_FontHeight(font) + layout.step * (static_cast<int>(layout.lines.size()) - 1);
+    layout.step = std::max(1, static_cast<int>(std::lround(face.LineSkip() * lineSpacing)));
+    layout.height = face.Height() + layout.step * (static_cast<int>(layout.lines.size()) - 1);
     return layout;
 }
 
@@ -151,13 +116,13 @@ bool Fits(const TextLayout& layout, int boxWidth, int boxHeight) {
     return (boxWidth <= 0 || layout.width <= boxWidth) && (boxHeight <= 0 || layout.height <= boxHeight);
 }
 
-int FitPixelSize(FontSet& fonts, const std::string& text, bool bold, int pixelSize, int minPixels,
+int FitPixelSize(TextRasteriser& fonts, const std::string& text, bool bold, int pixelSize, int minPixels,
                  int boxWidth, int boxHeight, float lineSpacing) {
     minPixels = std::clamp(minPixels, 1, std::max(pixelSize, 1));
     for (int px = pixelSize; px > 0;) {
-        TTF_Font* font = fonts.Get(px, bold);
-        if (!font) return pixelSize;
-        if (px <= minPixels || Fits(LayOut(font, text, boxWidth, lineSpacing), boxWidth, boxHeight))
+        FontFace* face = fonts.Face(px, bold);
+        if (!face) return pixelSize;
+        if (px <= minPixels || Fits(LayOut(*face, text, boxWidth, lineSpacing), boxWidth, boxHeight))
             return px;
         // Steps of about 4 %: fine enough to see no jump, few enough fonts to open.
         px = std::max(minPixels, px - std::max(1, px / 25));

@@ -6,35 +6,13 @@
 #include <utility>
 #include <vector>
 
-struct _TTF_Font;
+#include "engine/backends/gles3/text_rasteriser.h"
 
 namespace engine {
 class Text;
 }
 
 namespace engine::gles3 {
-
-// One face of a font file through SDL_ttf, opened per pixel size and weight on first use.
-// Labels are drawn and measured with these, so a measurement is what the screen shows.
-class FontSet {
-public:
-    FontSet(std::string file, int faceIndex);
-    ~FontSet();
-    FontSet(const FontSet&) = delete;
-    FontSet& operator=(const FontSet&) = delete;
-
-    bool usable() const { return !file_.empty(); }
-    const std::string& file() const { return file_; }
-    // Null (said once in the log) when the file cannot be opened.
-    _TTF_Font* Get(int pixelSize, bool bold);
-
-private:
-    std::string file_;
-    int index_ = 0;
-    bool initialised_ = false;
-    bool warned_ = false;
-    std::map<std::pair<int, bool>, _TTF_Font*> fonts_;
-};
 
 // A label broken into the lines it is drawn in.
 struct TextLayout {
@@ -47,14 +25,14 @@ struct TextLayout {
 // Breaks `text` at its newlines and into lines of at most `wrapWidth` pixels (0: no
 // wrapping): at spaces, anywhere in text without them (Chinese), never inside a Latin word
 // and never before a closing mark.
-TextLayout LayOut(_TTF_Font* font, const std::string& text, int wrapWidth, float lineSpacing);
+TextLayout LayOut(FontFace& face, const std::string& text, int wrapWidth, float lineSpacing);
 
 // Whether a layout lies inside a box of that many pixels (0: no limit that way).
 bool Fits(const TextLayout& layout, int boxWidth, int boxHeight);
 
 // The largest pixel size from `pixelSize` down to `minPixels` at which `text`, wrapped to
 // `boxWidth`, fits the box; `minPixels` when none does. `pixelSize` when the font is unusable.
-int FitPixelSize(FontSet& fonts, const std::string& text, bool bold, int pixelSize, int minPixels,
+int FitPixelSize(TextRasteriser& fonts, const std::string& text, bool bold, int pixelSize, int minPixels,
                  int boxWidth, int boxHeight, float lineSpacing);
 
 // A label's sizes in screen pixels, laid out at the canvas scale `scale` in a rectangle of

@@ -1,15 +1,14 @@
 #include "engine/backends/gles3/texture_cache.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <vector>
 
+#include "engine/backends/gles3/image_decoder.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
 namespace engine::gles3 {
 
-TextureCache::TextureCache() {
+TextureCache::TextureCache(ImageDecoder& decoder) : decoder_(decoder) {
     const std::uint8_t texel[4] = {255, 255, 255, 255};
     white_ = Upload(texel, 1, 1, 4);
 }
@@ -72,18 +71,14 @@ GLuint TextureCache::Get(const Texture* texture) {
     if (auto it = byFile_.find(file); it != byFile_.end()) return it->second;
 
     GLuint id = white_;
-    if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
-            SDL_LockSurface(rgba);
-            id = Upload(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
-            sizes_[id] = glm::ivec2(rgba->w, rgba->h);
-            SDL_UnlockSurface(rgba);
-            SDL_FreeSurface(rgba);
-            ++uploads_;
-        }
-        SDL_FreeSurface(loaded);
+    DecodedImage picture;
+    std::string error;
+    if (decoder_.Decode(texture->file, picture, &error) && picture.width > 0 && picture.height > 0) {
+        id = Upload(picture.rgba.data(), picture.width, picture.height, picture.width * 4);
+        sizes_[id] = glm::ivec2(picture.width, picture.height);
+        ++uploads_;
     }
-    if (id == white_) log().Warning("picture " + texture->path + " could not be read: " + IMG_GetError());
+    if (id == white_) log().Warning("picture " + texture->path + " could not be read: " + error);
     // A picture that failed stays white rather than being read again every frame.
     byFile_[file] = id;
     return id;

@@ -12,10 +12,13 @@ class Texture;
 
 namespace engine::gles3 {
 
+class ImageDecoder;
+
 // Pictures on the GPU, uploaded once per file with premultiplied alpha and mipmaps.
 class TextureCache {
 public:
-    TextureCache();
+    // Files are read through `decoder`, which must outlive the cache.
+    explicit TextureCache(ImageDecoder& decoder);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -39,6 +42,7 @@ private:
     static GLuint Store(GLint internalFormat, GLenum format, const std::uint8_t* texels, int width,
                         int height);
 
+    ImageDecoder& decoder_;
     std::map<std::string, GLuint> byFile_;
     std::map<GLuint, glm::ivec2> sizes_;
     GLuint white_ = 0;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace engine::gles3 {
+namespace engine::sdl {
 
 struct FontFile {
     std::string path;
@@ -15,4 +15,4 @@ struct FontFile {
 // when there is none.
 FontFile FindCjkFont();
 
-} // namespace engine::gles3
+} // namespace engine::sdl

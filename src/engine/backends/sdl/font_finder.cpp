@@ -1,8 +1,8 @@
-#include "engine/backends/gles3/font_finder.h"
+#include "engine/backends/sdl/font_finder.h"
 
 #include <fontconfig/fontconfig.h>
 
-namespace engine::gles3 {
+namespace engine::sdl {
 namespace {
 
 // The best match for `pattern`, with the family it turned out to be.
@@ -53,4 +53,4 @@ FontFile FindCjkFont() {
     return covers ? f : FontFile{};
 }
 
-} // namespace engine::gles3
+} // namespace engine::sdl
