@@ -49,35 +49,43 @@ AutoPlayer::AutoPlayer(GameSession& session, std::ostream& out, Options options)
     : session_(session), out_(out), options_(options) {}
 
 int AutoPlayer::Run() {
+    Begin();
+    for (;;)
+        if (const int status = Poll(); status >= 0) return status;
+}
+
+void AutoPlayer::Begin() {
     realStart_ = std::chrono::steady_clock::now();
     frameStart_ = session_.engine().time().frameCount;
     lastProgress_ = session_.engine().time().time;
-    for (;;) {
-        const engine::Time& t = session_.engine().time();
-        if (session_.engine().quitRequested()) return 2;
-        if (engine::StopRequested()) {
-            out_ << "autoplay: stopped before the end of the run\n";
-            return 2;
-        }
-        if (options_.frameLimit >= 0 && t.frameCount - frameStart_ >= options_.frameLimit) {
-            out_ << "autoplay: the frame limit came before the end of the run\n";
-            return 2;
-        }
-        if (t.time - lastProgress_ > kStallSeconds) {
-            out_ << "autoplay: nothing moved for " << kStallSeconds << " s of game time\n";
-            return 2;
-        }
-        switch (Act()) {
-        case Step::Going:
-            break;
-        case Step::Finished:
-            return 0;
-        case Step::Lost:
-            return 1;
-        case Step::Stopped:
-            return 2;
-        }
+}
+
+int AutoPlayer::Poll() {
+    const engine::Time& t = session_.engine().time();
+    if (session_.engine().quitRequested()) return 2;
+    if (engine::StopRequested()) {
+        out_ << "autoplay: stopped before the end of the run\n";
+        return 2;
     }
+    if (options_.frameLimit >= 0 && t.frameCount - frameStart_ >= options_.frameLimit) {
+        out_ << "autoplay: the frame limit came before the end of the run\n";
+        return 2;
+    }
+    if (t.time - lastProgress_ > kStallSeconds) {
+        out_ << "autoplay: nothing moved for " << kStallSeconds << " s of game time\n";
+        return 2;
+    }
+    switch (Act()) {
+    case Step::Going:
+        return -1;
+    case Step::Finished:
+        return 0;
+    case Step::Lost:
+        return 1;
+    case Step::Stopped:
+        return 2;
+    }
+    return 2;
 }
 
 AutoPlayer::Step AutoPlayer::Act() {

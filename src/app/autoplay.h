@@ -29,6 +29,11 @@ public:
     // today's was already, and the start button waits for tomorrow); 1: the run was lost;
     // 2: the game quit, stalled or hit the frame limit first.
     int Run();
+    // Run() a step at a time, for a loop that the platform drives (a browser's): Begin() once,
+    // then Poll() takes one action (a few frames) and answers -1 while the run goes on, else
+    // Run's status.
+    void Begin();
+    int Poll();
 
     struct Move {
         std::string path;       // "" when nothing is free

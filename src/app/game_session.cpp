@@ -190,8 +190,8 @@ bool GameSession::Tap(const std::string& path, std::string* error) {
 
 nlohmann::json GameSession::Prefs() const {
     nlohmann::json j = nlohmann::json::object();
-    for (const auto& [key, v] : engine_->settings().values())
-        std::visit([&](const auto& x) { j[key] = x; }, v);
+    for (const auto& entry : engine_->settings().values())
+        std::visit([&](const auto& x) { j[entry.first] = x; }, entry.second);
     return j;
 }
 

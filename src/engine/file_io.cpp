@@ -1,5 +1,6 @@
 #include "engine/file_io.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,19 @@
 #include <unistd.h>
 
 namespace engine {
+namespace {
+
+std::atomic<void (*)()> g_writeObserver{nullptr};
+
+void Written() {
+    if (auto observer = g_writeObserver.load()) observer();
+}
+
+} // namespace
+
+void SetFileWriteObserver(void (*observer)()) {
+    g_writeObserver.store(observer);
+}
 
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string* error,
               std::uintmax_t limit) {
@@ -65,6 +79,7 @@ bool WriteFileAtomic(const std::filesystem::path& file, const std::string& text,
         if (error) *error = "cannot write " + file.string() + ": " + std::strerror(why);
         return false;
     }
+    Written();
     return true;
 }
 
@@ -87,6 +102,7 @@ std::filesystem::path KeepFileAside(const std::filesystem::path& file, Aside how
             *error = "cannot keep " + file.string() + " aside as " + aside.string() + ": " + ec.message();
         return {};
     }
+    Written();
     return aside;
 }
 

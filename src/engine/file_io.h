@@ -27,4 +27,9 @@ enum class Aside { Move, Copy };
 std::filesystem::path KeepFileAside(const std::filesystem::path& file, Aside how,
                                     std::string* error = nullptr);
 
+// Called after each file written by WriteFileAtomic or kept aside by KeepFileAside: a platform
+// whose files live in memory until it stores them (a browser's) makes them lasting from here.
+// Null for none (the default: a disk needs nothing more).
+void SetFileWriteObserver(void (*observer)());
+
 } // namespace engine

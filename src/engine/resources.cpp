@@ -84,6 +84,25 @@ std::shared_ptr<AudioClip> ReadWav(const std::filesystem::path& file) {
     return clip->frequency > 0 ? clip : nullptr;
 }
 
+// Ogg Vorbis, as the browser build ships its sounds: the rate and channels from the first
+// packet, the length from the last page's sample position.
+std::shared_ptr<AudioClip> ReadOgg(const std::filesystem::path& file) {
+    std::string data;
+    if (!ReadFile(file, data) || data.size() < 28 || data.compare(0, 4, "OggS") != 0) return nullptr;
+    const auto* p = reinterpret_cast<const unsigned char*>(data.data());
+    const std::size_t packet = 27 + std::size_t(p[26]);
+    if (packet + 16 > data.size() || data.compare(packet, 7, "\x01vorbis") != 0) return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->channels = p[packet + 11];
+    clip->frequency = static_cast<int>(Little32(p + packet + 12));
+    const std::size_t last = data.rfind("OggS");
+    if (clip->frequency <= 0 || clip->channels <= 0 || last + 14 > data.size()) return nullptr;
+    const std::uint64_t samples = Little32(p + last + 6) | (std::uint64_t(Little32(p + last + 10)) << 32);
+    // The first page's position is 0 and a page of an unfinished packet says -1: no length known.
+    if (samples != ~std::uint64_t(0)) clip->length = static_cast<double>(samples) / clip->frequency;
+    return clip;
+}
+
 struct Pending {
     Component* component;
     const nlohmann::json* settings;
@@ -180,8 +199,13 @@ std::shared_ptr<Resource> Resources::LoadFresh(const std::string& path) {
         if (c) c->file = f;
         return c;
     }
+    if (auto f = with(".ogg"); !f.empty()) {
+        auto c = ReadOgg(f);
+        if (c) c->file = f;
+        return c;
+    }
     // Callers may treat a miss as normal and say nothing; the line is here for a developer.
-    log().Debug("resource \"" + path + "\": not found (no .json, .png or .wav of that name)");
+    log().Debug("resource \"" + path + "\": not found (no .json, .png, .wav or .ogg of that name)");
     return nullptr;
 }
 

@@ -116,7 +116,8 @@ void RoutineScheduler::Sweep() {
     if (depth_ > 0) return;
     auto it = std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) {
         if (!e.cancelled) return false;
-        e.handle.destroy();
+        Routine::Handle h = e.handle;
+        h.destroy();
         return true;
     });
     entries_.erase(it, entries_.end());
@@ -155,7 +156,7 @@ void RoutineScheduler::ResumeTimed() {
         const RoutineWait& w = e.handle.promise().wait;
         if (w.kind == RoutineWait::Kind::EndOfFrame || !Ready(w)) continue;
         // The routine may start others and so move the entries: hold the handle, not the entry.
-        const Routine::Handle h = e.handle;
+        Routine::Handle h = e.handle;
         ++depth_;
         h.resume();
         --depth_;
@@ -170,7 +171,7 @@ void RoutineScheduler::ResumeEndOfFrame() {
         Entry& e = entries_[i];
         if (e.cancelled || !e.owner) continue;
         if (e.handle.promise().wait.kind != RoutineWait::Kind::EndOfFrame) continue;
-        const Routine::Handle h = e.handle;
+        Routine::Handle h = e.handle;
         ++depth_;
         h.resume();
         --depth_;

@@ -1,6 +1,7 @@
 #include "wallet/data_manager.h"
 
 #include <charconv>
+#include <cstdio>
 
 #include "engine/log.h"
 #include "engine/statics.h"
@@ -34,8 +35,15 @@ void Unregister(Map* map, engine::Event<Args...>& event, const engine::Delegate<
 // One decimal of a float, as "0.0" shows it; the value is a whole number of tenths.
 std::string OneDecimal(float v) {
     char buf[64];
+#ifdef __EMSCRIPTEN__
+    // Its libc++ has no to_chars for floats; the browser build never changes the C locale.
+    const int n = std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+    return n > 0 && n < static_cast<int>(sizeof buf) ? std::string(buf, static_cast<std::size_t>(n))
+                                                     : std::string("0.0");
+#else
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
     return ec == std::errc{} ? std::string(buf, end) : std::string("0.0");
+#endif
 }
 
 } // namespace

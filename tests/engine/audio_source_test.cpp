@@ -210,4 +210,57 @@ TEST_F(AudioSourceTest, TemplateSourcePlaysOnAwakeFollowsMuteAndStopsWhenDestroy
     EXPECT_FALSE(voices()[1].stopped);
 }
 
+// The pages of an Ogg Vorbis stream as far as a clip's header needs them: the identification
+// packet on the first page, the sample count on the last (no audio data).
+std::string OggPages(int channels, std::uint32_t rate, std::uint64_t samples) {
+    auto page = [](std::uint64_t granule, const std::string& packet) {
+        std::string p = "OggS";
+        p += '\0'; // version
+        p += '\x02';
+        for (int i = 0; i < 8; ++i)
+            p += static_cast<char>((granule >> (8 * i)) & 0xff);
+        p += std::string(12, '\0'); // serial, sequence, checksum
+        p += '\x01';
+        p += static_cast<char>(packet.size());
+        return p + packet;
+    };
+    std::string id = "\x01vorbis";
+    id += std::string(4, '\0');
+    id += static_cast<char>(channels);
+    for (int i = 0; i < 4; ++i)
+        id += static_cast<char>((rate >> (8 * i)) & 0xff);
+    id += std::string(15, '\0');
+    return page(0, id) + page(samples, std::string(8, 'x'));
+}
+
 } // namespace
+
+TEST(AudioClipFiles, OggVorbisGivesItsRateChannelsAndLength) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool loads;
+        int channels;
+        int frequency;
+        double length;
+    };
+    const Case cases[] = {
+        {"stereo", OggPages(2, 44100, 88200), true, 2, 44100, 2.0},
+        {"mono", OggPages(1, 22050, 11025), true, 1, 22050, 0.5},
+        {"no rate", OggPages(1, 0, 100), false, 0, 0, 0.0},
+        {"not vorbis", "OggS" + std::string(40, '\0'), false, 0, 0, 0.0},
+        {"cut short", OggPages(2, 44100, 88200).substr(0, 30), false, 0, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        TempDir assets;
+        std::filesystem::create_directories(assets.path() / "Audio");
+        std::ofstream(assets.path() / "Audio" / "tune.ogg", std::ios::binary) << c.bytes;
+        EngineFixture fx(assets.path());
+        const auto clip = resources().Load<AudioClip>("Audio/tune");
+        ASSERT_EQ(clip != nullptr, c.loads) << c.name;
+        if (!clip) continue;
+        EXPECT_EQ(clip->channels, c.channels) << c.name;
+        EXPECT_EQ(clip->frequency, c.frequency) << c.name;
+        EXPECT_DOUBLE_EQ(clip->length, c.length) << c.name;
+    }
+}

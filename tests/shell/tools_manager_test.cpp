@@ -44,10 +44,11 @@ TEST(ToolsManager, ResourcesLoadOfAMissingPathCreatesNothing) {
     std::vector<std::pair<engine::LogType, std::string>> lines;
     for (const engine::LogEntry& e : engine::log().Since(since))
         lines.emplace_back(e.type, e.text);
-    EXPECT_EQ(lines,
-              (std::vector<std::pair<engine::LogType, std::string>>{
-                  {engine::LogType::Debug,
-                   "resource \"Panel/NoSuchPanel\": not found (no .json, .png or .wav of that name)"}}));
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::pair<engine::LogType, std::string>>{
+            {engine::LogType::Debug,
+             "resource \"Panel/NoSuchPanel\": not found (no .json, .png, .wav or .ogg of that name)"}}));
     // A texture path is not an object template.
     EXPECT_EQ(ToolsManager::Instance().ResourcesLoadTexture("Panel/PanelLoad"), nullptr);
 }

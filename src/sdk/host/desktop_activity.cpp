@@ -145,9 +145,12 @@ void DesktopActivity::DefineMethods() {
          }},
         {"ShowNativeAd",
          [advert](Args a) {
-             auto [top, left, width, height] =
+             const auto box =
                  JavaArgs<std::int32_t, std::int32_t, std::int32_t, std::int32_t>("ShowNativeAd", a);
-             return advert([=](SdkOverlay& o) { adverts::ShowNativeAd(o.ads(), top, left, width, height); });
+             return advert([box](SdkOverlay& o) {
+                 const auto [top, left, width, height] = box;
+                 adverts::ShowNativeAd(o.ads(), top, left, width, height);
+             });
          }},
         {"closeNativeAd",
          [this](Args a) {
