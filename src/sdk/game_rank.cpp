@@ -68,10 +68,22 @@ void GameRank::updateRankInfo(const std::string& mode_id, const std::string& ran
     const std::uint64_t game = ZoThread::currentGame();
     // Detached: the refresh may outlive the start-up scene, or the whole game at exit. It touches
     // only its call record and the dispatcher's queue, which is never destroyed.
+#ifdef __EMSCRIPTEN__
+    // A browser build has no threads: the refresh runs now, and its answer still comes at the
+    // next drain of the queue, as a worker's would.
+    (void)game;
+    call->retcode = netSync(call->mode_id.c_str(), call->rank_mode.c_str());
+    ZoThread::MainThreadDispatcher& d = ZoThread::MainThreadDispatcher::Get();
+    std::lock_guard lock(d.queueMutex);
+    d.msgQueue.push_back([call] {
+        if (call->callback) call->callback(call->retcode);
+    });
+#else
     std::thread([call, netSync, game] {
         call->retcode = netSync(call->mode_id.c_str(), call->rank_mode.c_str());
         ZoThread::postToGame(game, [call] {
             if (call->callback) call->callback(call->retcode);
         });
     }).detach();
+#endif
 }

@@ -5,6 +5,8 @@
 #include <pcre2.h>
 #include <stdexcept>
 
+static_assert(NamedRegex::kDotAll == PCRE2_DOTALL);
+
 NamedRegex::NamedRegex(std::string_view pattern, std::uint32_t options) {
     int error = 0;
     PCRE2_SIZE offset = 0;

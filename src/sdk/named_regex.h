@@ -11,7 +11,9 @@
 // \S treat Chinese text and its spaces as the SDK's reporter expects. Safe to share between threads.
 class NamedRegex {
 public:
-    // Extra PCRE2 compile options, e.g. PCRE2_DOTALL; throws std::runtime_error on a bad pattern.
+    // PCRE2's own value of the option that lets "." match a newline too.
+    static constexpr std::uint32_t kDotAll = 0x00000020u;
+    // Extra PCRE2 compile options, e.g. kDotAll; throws std::runtime_error on a bad pattern.
     NamedRegex(std::string_view pattern, std::uint32_t options);
     ~NamedRegex();
     NamedRegex(const NamedRegex&) = delete;
@@ -22,5 +24,6 @@ public:
                                                             const std::vector<std::string>& groups) const;
 
 private:
-    void* code_ = nullptr; // pcre2_code_8
+    void* code_ = nullptr;           // pcre2_code_8 (std::regex where PCRE2 is not built)
+    std::vector<std::string> names_; // the groups in order, where std::regex does the matching
 };

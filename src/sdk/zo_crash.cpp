@@ -1,10 +1,8 @@
 #include "sdk/zo_crash.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
-#include <pcre2.h>
 #include <string_view>
 #include <typeinfo>
 
@@ -92,13 +90,13 @@ std::string FormatPositional(std::string_view format, const std::vector<std::str
 }
 
 const NamedRegex& ExceptionPattern() {
-    static const NamedRegex r(R"(^(?<errorType>\S+):\s*(?<errorMessage>.*))", PCRE2_DOTALL);
+    static const NamedRegex r(R"(^(?<errorType>\S+):\s*(?<errorMessage>.*))", NamedRegex::kDotAll);
     return r;
 }
 
 const NamedRegex& UnhandledPattern() {
     static const NamedRegex r(R"(^Unhandled\s+Exception:\s*(?<exceptionName>\S+):\s*(?<exceptionDetail>.*))",
-                              PCRE2_DOTALL);
+                              NamedRegex::kDotAll);
     return r;
 }
 
