@@ -11,7 +11,16 @@ packages=(
   libgles-dev libegl-dev libx11-dev libfontconfig-dev fonts-wqy-microhei
   librsvg2-bin # rsvg-convert draws the desktop icons
 )
+# The browser build: emscripten (its optimizer needs acorn), stb_image for pictures, oggenc for
+# the sounds; the test opens it in headless Chromium.
+web_packages=(emscripten node-acorn libstb-dev vorbis-tools)
+if [[ "${1:-}" == "--web" ]]; then
+  packages+=("${web_packages[@]}")
+fi
+optional=()
 if [[ "${1:-}" == "--test" ]]; then
+  # Where these cannot be had, the browser test says so and is skipped.
+  optional=("${web_packages[@]}" chromium)
   # The window back end is checked under a virtual X server with Mesa's software GL; xdotool
   # minimises the window there, which takes a window manager (twm).
   packages+=(clang-format xvfb xauth libgl1-mesa-dri xdotool twm)
@@ -23,24 +32,32 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(openjdk-17-jdk-headless)
 fi
 
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# Installs those of the given packages that are missing; fails when apt-get does.
+install_missing() {
+  local missing=()
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
 
-echo "Installing: ${missing[*]}"
-as_root=()
-if [[ $(id -u) -ne 0 ]]; then
-  if ! command -v sudo >/dev/null; then
-    echo "These packages are missing and sudo is not available: ${missing[*]}" >&2
-    echo "Install them as root, then run this again." >&2
-    exit 1
+  echo "Installing: ${missing[*]}"
+  local as_root=()
+  if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null; then
+      echo "These packages are missing and sudo is not available: ${missing[*]}" >&2
+      echo "Install them as root, then run this again." >&2
+      return 1
+    fi
+    as_root=(sudo)
   fi
-  as_root=(sudo)
+  export DEBIAN_FRONTEND=noninteractive
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+install_missing "${packages[@]}"
+if [[ ${#optional[@]} -gt 0 ]] && ! install_missing "${optional[@]}"; then
+  echo "deps.sh: the browser build's packages could not be installed; its test will be skipped" >&2
 fi
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update -q
-"${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -37,11 +37,20 @@ GLuint TextureCache::Upload(const std::uint8_t* rgba, int width, int height, int
 }
 
 GLuint TextureCache::UploadCoverage(const std::uint8_t* alpha, int width, int height) {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 has no texture swizzles: luminance and alpha both carry the coverage, which reads
+    // as the same white picture at half the memory of RGBA.
+    std::vector<std::uint8_t> pairs(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 2);
+    for (std::size_t i = 0; i < pairs.size() / 2; ++i)
+        pairs[2 * i] = pairs[2 * i + 1] = alpha[i];
+    return Store(GL_LUMINANCE_ALPHA, GL_LUMINANCE_ALPHA, pairs.data(), width, height);
+#else
     const GLuint id = Store(GL_R8, GL_RED, alpha, width, height);
     // Every channel reads the coverage: white, premultiplied.
     for (GLenum channel : {GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A})
         glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
     return id;
+#endif
 }
 
 GLuint TextureCache::Store(GLint internalFormat, GLenum format, const std::uint8_t* texels, int width,
