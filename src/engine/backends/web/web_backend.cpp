@@ -121,6 +121,8 @@ bool WebBackend::Init(std::string* error) {
     a.stencil = EM_FALSE;
     a.antialias = EM_FALSE;
     a.premultipliedAlpha = EM_TRUE;
+    // The canvas keeps its picture between frames, so a frame redraws only what changed (and
+    // the last one stays readable once the page stops drawing).
     a.preserveDrawingBuffer = EM_TRUE;
     context_ = emscripten_webgl_create_context(options_.canvas.c_str(), &a);
     if (context_ <= 0) {
@@ -128,6 +130,7 @@ bool WebBackend::Init(std::string* error) {
         return false;
     }
     emscripten_webgl_make_context_current(context_);
+    target_.keepsPicture = true;
     if (!options_.makeRenderer) {
         if (error) *error = "no renderer was given";
         return false;
@@ -245,7 +248,10 @@ void WebBackend::Render(Engine& engine) {
     emscripten_webgl_make_context_current(context_);
     // The page composites the canvas by its alpha, which a window ignores: it stays opaque.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    if (renderer_->Draw(engine, target_, redraw_ || options_.drawEveryFrame)) {
+    const Redraw redraw = redraw_                   ? Redraw::Whole
+                          : options_.drawEveryFrame ? Redraw::Always
+                                                    : Redraw::IfChanged;
+    if (renderer_->Draw(engine, target_, redraw)) {
         redraw_ = false;
         ++framesDrawn_;
     }
