@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """The game in a real browser: builds the web preset, serves it on 127.0.0.1 and opens it in
-headless Chromium three times. The bot plays level 0 with a fixed seed (frames driven by
-timers) and the page says how it went once its saved files are stored; a reload with the same
-browser profile finds the settings that run saved; a picture of level 0 is not blank and shows
-the bar. Exit 77 (skipped) only when emscripten cannot be had.
+headless Chromium. The bot plays level 0 with a fixed seed (frames driven by timers) and the
+page says how it went once its saved files are stored; a reload with the same browser profile
+finds the settings that run saved; a picture of level 0 is not blank and shows the bar; mouse
+clicks on the canvas start the level and bring an item to the bar. Exit 77 (skipped) only when emscripten cannot be had.
 """
 import argparse
 import json
@@ -25,6 +25,29 @@ SEED = 7
 LEVEL0_FRAMES = 900
 SHOT_FRAMES = 420
 BAR_RGB = (235, 182, 121)
+# Where the mouse clicks, as fractions of the canvas at this window size, and when (seconds after
+# the first frame): the hall's start button, then the heap's top left item of level 0 (seed 7).
+CLICKS = [(0.5, 0.632, 7.0), (0.376, 0.3736, 11.0)]
+MOUSE_FRAMES = 1000
+
+# Clicks on the canvas as a mouse would, for the page the mouse run opens.
+MOUSE_SCRIPT = """<script>
+  (function (clicks) {
+    var first = Module.onFirstFrame;
+    Module.onFirstFrame = function () {
+      first();
+      clicks.forEach(function (c) {
+        setTimeout(function () {
+          var canvas = document.getElementById('canvas'), r = canvas.getBoundingClientRect();
+          var at = { clientX: r.left + r.width * c[0], clientY: r.top + r.height * c[1], button: 0, bubbles: true };
+          canvas.dispatchEvent(new MouseEvent('mousedown', at));
+          setTimeout(function () { window.dispatchEvent(new MouseEvent('mouseup', at)); }, 100);
+        }, c[2] * 1000);
+      });
+    };
+  })(%s);
+</script>
+"""
 
 
 class Report(HTMLParser):
@@ -121,6 +144,56 @@ def check_picture(path):
     return len(colours), best
 
 
+def bar_rows(rows, width):
+    """The rows of the bar (mostly its colour) in the lower half, the best share, the test."""
+    near = lambda px: all(abs(a - b) <= 25 for a, b in zip(px, BAR_RGB))
+    shares = {y: sum(map(near, rows[y])) / width for y in range(len(rows) // 2, len(rows))}
+    best = max(shares.values())
+    return [y for y, s in shares.items() if s >= 0.8 * best], best, near
+
+
+def check_item_in_bar(path):
+    """An item sits in the bar's first slot: the bar's colour leaves its left seventh."""
+    width, height, rows = read_png(path)
+    ys, best, near = bar_rows(rows, width)
+    if best < 0.3:
+        raise SystemExit(f"the picture after the clicks shows no bar ({best:.0%} of a row)")
+    middle = rows[ys[len(ys) // 2]]
+    xs = [x for x, px in enumerate(middle) if near(px)]
+    left, right = xs[0], xs[-1]
+    first_slot = middle[left:left + (right - left) // 7]
+    bare = sum(map(near, first_slot)) / max(1, len(first_slot))
+    if bare > 0.5:
+        raise SystemExit(f"the mouse did not bring an item to the bar ({bare:.0%} of its first slot is bare)")
+    return bare
+
+
+def mouse_page(build, folder):
+    """A folder serving the build with a page that clicks as a mouse would."""
+    os.makedirs(folder)
+    for name in ("tripleheap.js", "tripleheap.wasm", "tripleheap.data"):
+        os.symlink(os.path.join(build, name), os.path.join(folder, name))
+    page = open(os.path.join(build, "index.html"), encoding="utf-8").read()
+    script = MOUSE_SCRIPT % json.dumps([list(c) for c in CLICKS])
+    marker = '<script async src="tripleheap.js">'
+    if marker not in page:
+        raise SystemExit("index.html no longer loads tripleheap.js as the test expects")
+    with open(os.path.join(folder, "index.html"), "w", encoding="utf-8") as f:
+        f.write(page.replace(marker, script + marker))
+
+
+def serve(source, folder, work, name):
+    port_file = os.path.join(work, name + ".port")
+    server = subprocess.Popen([sys.executable, os.path.join(source, "scripts", "web-serve.py"), folder,
+                               "--port", "0", "--port-file", port_file, "--quiet", "--hold-seconds", "200"],
+                              stdout=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(port_file):
+            break
+        time.sleep(0.1)
+    return server, f"http://127.0.0.1:{open(port_file).read().strip()}/index.html?timers&hold"
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--source", required=True)
@@ -135,7 +208,7 @@ def main():
         raise SystemExit("chromium is missing (scripts/deps.sh --test installs it)")
 
     env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
-    build = os.path.join(a.source, "build", "web")
+    build = os.path.abspath(os.path.join(a.source, "build", "web"))
     for step in (["cmake", "--preset", "web", f"-DTRIPLEHEAP_WEB_ASSETS={a.assets}"],
                  ["cmake", "--build", "--preset", "web"]):
         r = subprocess.run(step, cwd=a.source, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -143,16 +216,10 @@ def main():
             raise SystemExit(f"{' '.join(step)} failed:\n{r.stdout[-4000:]}")
 
     work = tempfile.mkdtemp(prefix="tripleheap-web-")
-    port_file = os.path.join(work, "port")
-    server = subprocess.Popen([sys.executable, os.path.join(a.source, "scripts", "web-serve.py"), build,
-                               "--port", "0", "--port-file", port_file, "--quiet", "--hold-seconds", "200"],
-                              stdout=subprocess.DEVNULL)
+    servers = []
     try:
-        for _ in range(100):
-            if os.path.exists(port_file):
-                break
-            time.sleep(0.1)
-        base = f"http://127.0.0.1:{open(port_file).read().strip()}/index.html?timers&hold"
+        server, base = serve(a.source, build, work, "build")
+        servers.append(server)
         profile = os.path.join(work, "profile")
 
         first = dump(f"{base}&autoplay&seed={SEED}&ads=success&frames={LEVEL0_FRAMES}", profile)
@@ -175,15 +242,27 @@ def main():
         open_page(f"{base}&autoplay&seed={SEED}&ads=success&frames={SHOT_FRAMES}",
                   os.path.join(work, "profile-shot"), [f"--screenshot={picture}"])
         colours, bar = check_picture(picture)
+
+        mouse_folder = os.path.join(work, "mouse")
+        mouse_page(build, mouse_folder)
+        server, mouse_base = serve(a.source, mouse_folder, work, "mouse")
+        servers.append(server)
+        clicked = os.path.join(work, "mouse.png")
+        open_page(f"{mouse_base}&seed={SEED}&frames={MOUSE_FRAMES}", os.path.join(work, "profile-mouse"),
+                  [f"--screenshot={clicked}"])
+        check_item_in_bar(clicked)
         if a.keep:
             os.makedirs(a.keep, exist_ok=True)
             shutil.copy(picture, a.keep)
+            shutil.copy(clicked, a.keep)
         print(f"level 0 won in the browser; first frame after {stats.get('first-frame-ms', '?')} ms; "
-              f"{len(saved)} settings kept over a reload; picture: {colours} colours, bar across {bar:.0%}")
+              f"{len(saved)} settings kept over a reload; picture: {colours} colours, bar across {bar:.0%}; "
+              "a mouse click started the level and took an item")
         return 0
     finally:
-        server.send_signal(signal.SIGTERM)
-        server.wait(timeout=10)
+        for server in servers:
+            server.send_signal(signal.SIGTERM)
+            server.wait(timeout=10)
         shutil.rmtree(work, ignore_errors=True)
 
 
