@@ -72,12 +72,10 @@ add_subdirectory(src/engine/backends)
 # The resources as the page downloads them: the native build's, with each sound re-encoded as
 # Ogg Vorbis (the browser decodes it; WAV would be most of the download).
 set(web_assets ${CMAKE_BINARY_DIR}/assets)
-add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/assets.stamp
-  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-assets.sh ${TRIPLEHEAP_WEB_ASSETS} ${web_assets}
-  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/assets.stamp
-  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/web-assets.sh
+add_custom_target(tripleheap_web_assets ALL
+  COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-assets.sh ${TRIPLEHEAP_WEB_ASSETS} ${web_assets} ${CMAKE_BINARY_DIR}/assets.stamp
+  BYPRODUCTS ${CMAKE_BINARY_DIR}/assets.stamp
   COMMENT "Staging the resources for the page")
-add_custom_target(tripleheap_web_assets DEPENDS ${CMAKE_BINARY_DIR}/assets.stamp)
 
 add_executable(tripleheap src/app/web_main.cpp)
 target_link_libraries(tripleheap PRIVATE tripleheap_app tripleheap_web tripleheap_sdk_substitute tripleheap_warnings)
