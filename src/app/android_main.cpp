@@ -16,6 +16,8 @@
 #include "app/game_session.h"
 #include "engine/backends/gles3/gles3_renderer.h"
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/backends/sdl/sdl_image_decoder.h"
+#include "engine/backends/sdl/ttf_text.h"
 #include "engine/log.h"
 #include "sdk/jni/jni_runtime.h"
 #include "sdk/native_library.h"
@@ -90,9 +92,11 @@ extern "C" int SDL_main(int, char**) {
     }
 
     engine::sdl::SdlOptions window;
-    // Texts in the phone's own CJK font (src/engine/backends/android/android_fonts.cpp).
-    engine::gles3::RendererOptions drawing;
-    window.makeRenderer = [drawing](std::string* e) -> std::unique_ptr<engine::Renderer> {
+    window.makeRenderer = [](std::string* e) -> std::unique_ptr<engine::Renderer> {
+        engine::gles3::RendererOptions drawing;
+        drawing.images = std::make_shared<engine::sdl::SdlImageDecoder>();
+        // Texts in the phone's own CJK font (src/engine/backends/android/android_fonts.cpp).
+        drawing.text = engine::sdl::OpenGameFonts("");
         return engine::gles3::Gles3Renderer::Create(drawing, e);
     };
     std::unique_ptr<engine::sdl::SdlBackend> backend = engine::sdl::SdlBackend::Open(window, &error);

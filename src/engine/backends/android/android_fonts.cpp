@@ -1,10 +1,10 @@
 // Android's stand-in for fontconfig's lookup of font_finder.cpp: the CJK font that Android
 // itself ships. Built only by android/app/jni/CMakeLists.txt.
-#include "engine/backends/gles3/font_finder.h"
+#include "engine/backends/sdl/font_finder.h"
 
 #include <filesystem>
 
-namespace engine::gles3 {
+namespace engine::sdl {
 
 FontFile FindCjkFont() {
     FontFile found;
@@ -20,4 +20,4 @@ FontFile FindCjkFont() {
     return found;
 }
 
-} // namespace engine::gles3
+} // namespace engine::sdl
