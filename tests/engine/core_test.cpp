@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/behaviour.h"
@@ -611,4 +612,43 @@ TEST(DataFolder, FollowsXdgThenHome) {
     EXPECT_EQ(DefaultDataFolder("tripleheap"), std::filesystem::path("/home/player/.local/share/tripleheap"));
     if (oldXdg) ::setenv("XDG_DATA_HOME", keepXdg.c_str(), 1);
     if (oldHome) ::setenv("HOME", keepHome.c_str(), 1);
+}
+
+namespace {
+int g_filesNoted = 0;
+void NoteFile() {
+    ++g_filesNoted;
+}
+} // namespace
+
+// A platform that keeps files in memory hears of each one kept: written, or set aside.
+TEST(FileWriteObserver, HearsOfEachFileWrittenOrKeptAsideAndOfNoFailure) {
+    testing_support::TempDir dir;
+    const std::filesystem::path file = dir.path() / "settings.json";
+    const std::filesystem::path plain = dir.path() / "plain";
+    std::ofstream(plain) << "a file, so nothing can be made inside it";
+    const std::filesystem::path unwritable = plain / "inside";
+    SetFileWriteObserver(&NoteFile);
+    struct Case {
+        const char* what;
+        std::function<bool()> act;
+        int noted;
+    };
+    const Case cases[] = {
+        {"written", [&] { return WriteFileAtomic(file, "{}"); }, 1},
+        {"written again", [&] { return WriteFileAtomic(file, "{\"a\":1}"); }, 1},
+        {"copied aside", [&] { return !KeepFileAside(file, Aside::Copy).empty(); }, 1},
+        {"moved aside", [&] { return !KeepFileAside(file, Aside::Move).empty(); }, 1},
+        {"a write that fails", [&] { return !WriteFileAtomic(unwritable, "{}"); }, 0},
+        {"nothing there to keep", [&] { return KeepFileAside(dir.path() / "gone", Aside::Move).empty(); }, 0},
+    };
+    for (const Case& c : cases) {
+        g_filesNoted = 0;
+        EXPECT_TRUE(c.act()) << c.what;
+        EXPECT_EQ(g_filesNoted, c.noted) << c.what;
+    }
+    SetFileWriteObserver(nullptr);
+    g_filesNoted = 0;
+    EXPECT_TRUE(WriteFileAtomic(file, "{}"));
+    EXPECT_EQ(g_filesNoted, 0) << "with none set";
 }
