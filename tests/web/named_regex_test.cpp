@@ -25,7 +25,8 @@ TEST(NamedRegex, CrashPatternsMatchAlike) {
         {&exception, "no colon here", false, "", ""},
         {&exception, " Leading: space", false, "", ""},
         {&unhandled, "Unhandled Exception: System.Exception: boom", true, "System.Exception", "boom"},
-        {&unhandled, "Unhandled  Exception:Type:\n detail", true, "Type", "detail"}, // the spaces take the newline
+        {&unhandled, "Unhandled  Exception:Type:\n detail", true, "Type",
+         "detail"}, // the spaces take the newline
         {&unhandled, "Handled Exception: A: b", false, "", ""},
     };
     for (const Case& c : cases) {
