@@ -1,7 +1,11 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
+
+#include "engine/screen.h"
 
 namespace engine {
 
@@ -14,6 +18,24 @@ struct Viewport {
     int width = 0;
     int height = 0;
 };
+
+// The largest rectangle of the game's shape in a drawable of `width` x `height` pixels,
+// centred: the part a window shows the game in, the rest being letterbox.
+inline Viewport FitViewport(int width, int height) {
+    constexpr double kAspect = static_cast<double>(Screen::kReferenceWidth) / Screen::kReferenceHeight;
+    Viewport v;
+    if (width <= 0 || height <= 0) return v;
+    if (width > height * kAspect) {
+        v.height = height;
+        v.width = std::max(1, static_cast<int>(std::lround(height * kAspect)));
+    } else {
+        v.width = width;
+        v.height = std::max(1, static_cast<int>(std::lround(width / kAspect)));
+    }
+    v.x = (width - v.width) / 2;
+    v.y = (height - v.height) / 2;
+    return v;
+}
 
 // The surface a frame goes to: the whole drawable, and the part of it the game shows in
 // (the rest is letterbox).

@@ -56,22 +56,6 @@ constexpr double kReferenceAspect = static_cast<double>(Screen::kReferenceWidth)
 // Of the usable display, so the window never hides under panels and docks.
 constexpr double kDisplayShare = 0.9;
 
-// The largest rectangle of the reference aspect in the drawable, centred.
-Viewport FitViewport(int width, int height) {
-    Viewport v;
-    if (width <= 0 || height <= 0) return v;
-    if (width > height * kReferenceAspect) {
-        v.height = height;
-        v.width = std::max(1, static_cast<int>(std::lround(height * kReferenceAspect)));
-    } else {
-        v.width = width;
-        v.height = std::max(1, static_cast<int>(std::lround(width / kReferenceAspect)));
-    }
-    v.x = (width - v.width) / 2;
-    v.y = (height - v.height) / 2;
-    return v;
-}
-
 // Each display's usable area (without panels and docks), in the desktop's pixels.
 std::vector<DisplayArea> UsableAreas() {
     std::vector<DisplayArea> areas;

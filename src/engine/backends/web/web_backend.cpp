@@ -15,24 +15,6 @@
 namespace engine::web {
 namespace {
 
-constexpr double kReferenceAspect = static_cast<double>(Screen::kReferenceWidth) / Screen::kReferenceHeight;
-
-// The largest rectangle of the reference aspect in the drawable, centred: the window's letterbox.
-Viewport FitViewport(int width, int height) {
-    Viewport v;
-    if (width <= 0 || height <= 0) return v;
-    if (width > height * kReferenceAspect) {
-        v.height = height;
-        v.width = std::max(1, static_cast<int>(std::lround(height * kReferenceAspect)));
-    } else {
-        v.width = width;
-        v.height = std::max(1, static_cast<int>(std::lround(width / kReferenceAspect)));
-    }
-    v.x = (width - v.width) / 2;
-    v.y = (height - v.height) / 2;
-    return v;
-}
-
 WebBackend* Self(void* data) {
     return static_cast<WebBackend*>(data);
 }
