@@ -77,17 +77,6 @@ glm::vec2 SdlInput::FromNormalized(float x, float y) const {
                      (1.0f - y) * drawableSize_.y - static_cast<float>(viewport_.y));
 }
 
-int SdlInput::FingerSlot(SDL_FingerID id, bool allocate) {
-    if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
-    if (!allocate) return -1;
-    // The smallest id not in use; 0 is the mouse's.
-    int slot = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == slot; }))
-        ++slot;
-    fingers_[id] = slot;
-    return slot;
-}
-
 bool SdlInput::Translate(const SDL_Event& e, Input& input) {
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
@@ -109,21 +98,21 @@ bool SdlInput::Translate(const SDL_Event& e, Input& input) {
             FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)), 0));
         return true;
     case SDL_FINGERDOWN: {
-        const int finger = FingerSlot(e.tfinger.fingerId, true);
+        const int finger = fingers_.Slot(e.tfinger.fingerId, true);
         input.Queue(InputEvent::PointerDown(FromNormalized(e.tfinger.x, e.tfinger.y), 0, finger));
         return true;
     }
     case SDL_FINGERMOTION: {
-        const int finger = FingerSlot(e.tfinger.fingerId, false);
+        const int finger = fingers_.Slot(e.tfinger.fingerId, false);
         if (finger >= 0)
             input.Queue(InputEvent::PointerMove(FromNormalized(e.tfinger.x, e.tfinger.y), finger));
         return true;
     }
     case SDL_FINGERUP: {
-        const int finger = FingerSlot(e.tfinger.fingerId, false);
+        const int finger = fingers_.Slot(e.tfinger.fingerId, false);
         if (finger >= 0)
             input.Queue(InputEvent::PointerUp(FromNormalized(e.tfinger.x, e.tfinger.y), 0, finger));
-        fingers_.erase(e.tfinger.fingerId);
+        fingers_.Release(e.tfinger.fingerId);
         return true;
     }
     case SDL_KEYDOWN:

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 #include <glm/glm.hpp>
-#include <map>
 #include <string>
 
 #include "engine/backends/renderer.h"
+#include "engine/finger_slots.h"
 #include "engine/input.h"
 
 namespace engine::sdl {
@@ -26,12 +26,11 @@ public:
 private:
     glm::vec2 FromWindow(float x, float y) const;
     glm::vec2 FromNormalized(float x, float y) const;
-    int FingerSlot(SDL_FingerID id, bool allocate);
 
     glm::vec2 windowSize_{1.0f};
     glm::vec2 drawableSize_{1.0f};
     Viewport viewport_;
-    std::map<SDL_FingerID, int> fingers_;
+    FingerSlots fingers_;
 };
 
 } // namespace engine::sdl

@@ -195,17 +195,6 @@ glm::vec2 WebBackend::FromCanvas(double cssX, double cssY) const {
     return {x - static_cast<float>(target_.viewport.x), y - static_cast<float>(target_.viewport.y)};
 }
 
-int WebBackend::FingerSlot(long id, bool allocate) {
-    if (auto it = fingers_.find(id); it != fingers_.end()) return it->second;
-    if (!allocate) return -1;
-    // The smallest id not in use; 0 is the mouse's.
-    int slot = 1;
-    while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& f) { return f.second == slot; }))
-        ++slot;
-    fingers_[id] = slot;
-    return slot;
-}
-
 void WebBackend::SetHidden(bool hidden) {
     hidden_ = hidden;
     if (!hidden) redraw_ = true;

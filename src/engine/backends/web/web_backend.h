@@ -1,13 +1,13 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/backend.h"
 #include "engine/backends/renderer.h"
+#include "engine/finger_slots.h"
 #include "engine/input.h"
 
 namespace engine::web {
@@ -51,8 +51,8 @@ public:
     void Queue(InputEvent e) { pending_.push_back(std::move(e)); }
     void SetHidden(bool hidden);
     glm::vec2 FromCanvas(double cssX, double cssY) const;
-    int FingerSlot(long id, bool allocate);
-    void ReleaseFinger(long id) { fingers_.erase(id); }
+    int FingerSlot(long id, bool allocate) { return fingers_.Slot(id, allocate); }
+    void ReleaseFinger(long id) { fingers_.Release(id); }
 
 private:
     explicit WebBackend(WebOptions options) : options_(std::move(options)) {}
@@ -66,7 +66,7 @@ private:
     RenderTarget target_;
     glm::vec2 cssSize_{1.0f};
     std::vector<InputEvent> pending_;
-    std::map<long, int> fingers_;
+    FingerSlots fingers_;
     bool hidden_ = false;
     bool redraw_ = true;
     double lastFrame_ = 0.0;
