@@ -42,6 +42,10 @@ std::unique_ptr<JavaRuntime> StartJavaActivity(const std::string& activityClass,
     return runtime;
 }
 
+void EndJavaActivity() {
+    EndJavaVm();
+}
+
 #else
 
 std::unique_ptr<JavaRuntime> StartJavaActivity(const std::string&, const std::vector<std::filesystem::path>&,
@@ -49,5 +53,7 @@ std::unique_ptr<JavaRuntime> StartJavaActivity(const std::string&, const std::ve
     if (error) *error = "this build has no Java bridge: no JDK was found when it was built";
     return nullptr;
 }
+
+void EndJavaActivity() {}
 
 #endif

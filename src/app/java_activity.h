@@ -15,3 +15,7 @@
 std::unique_ptr<JavaRuntime> StartJavaActivity(const std::string& activityClass,
                                                const std::vector<std::filesystem::path>& classPath,
                                                std::string* error);
+
+// Ends the Java VM that StartJavaActivity made, after the game and the runtime are gone. A VM
+// left running while the process exits keeps its threads going through the teardown.
+void EndJavaActivity();

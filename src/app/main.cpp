@@ -145,7 +145,10 @@ int main(int argc, char** argv) {
     config.deviceSdk = true;
     config.channel = o.channel;
     config.adsMode = o.ads;
-    // Made before the game and kept past its end: the Java VM lives as long as the process.
+    // Made before the game and kept past its end; its VM ends last of all.
+    struct JavaVmEnd {
+        ~JavaVmEnd() { EndJavaActivity(); }
+    } endJavaVm;
     std::unique_ptr<JavaRuntime> javaActivity;
     if (!o.javaActivity.empty()) {
         javaActivity = StartJavaActivity(o.javaActivity, o.javaClassPath, &error);

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 namespace {
+JavaVM* g_vm = nullptr;
 using CreateJavaVm = jint(JNICALL*)(JavaVM**, void**, void*);
 using CreatedJavaVms = jint(JNICALL*)(JavaVM**, jsize, jsize*);
 } // namespace
@@ -69,5 +70,12 @@ JavaVM* StartJavaVm(const JavaVmOptions& options, std::string* error) {
             *error = "the Java VM could not be made (JNI_CreateJavaVM returned " + std::to_string(rc) + ")";
         return nullptr;
     }
+    g_vm = vm;
     return vm;
+}
+
+void EndJavaVm() {
+    if (!g_vm) return;
+    g_vm->DestroyJavaVM();
+    g_vm = nullptr;
 }

@@ -23,5 +23,9 @@ struct JavaVmOptions {
 // when this process has one already (its options cannot be changed).
 JavaVM* StartJavaVm(const JavaVmOptions& options, std::string* error);
 
+// Ends the VM that StartJavaVm made, on the thread that made it, once the VM's own threads
+// that are not daemons have ended; nothing when there is none. Call no Java after it.
+void EndJavaVm();
+
 // Where libjvm is looked for: $JAVA_HOME's, then the JDK's that the build found.
 std::vector<std::filesystem::path> JvmLibraryCandidates();
