@@ -1,6 +1,7 @@
 #include "engine/backends/gles3/ui_batch.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -133,10 +134,12 @@ void UiBatch::AddMarks(std::vector<Mark>& out) const {
             const glm::vec2& b = vertices_[static_cast<std::size_t>(v) + 1].position;
             const glm::vec2& c = vertices_[static_cast<std::size_t>(v) + 2].position;
             const glm::vec2 low = glm::min(a, glm::min(b, c)), high = glm::max(a, glm::max(b, c));
-            out.push_back(Mark{look, PixelBox{static_cast<int>(std::floor(low.x)) - 1,
-                                              static_cast<int>(std::floor(low.y)) - 1,
-                                              static_cast<int>(std::ceil(high.x)) + 1,
-                                              static_cast<int>(std::ceil(high.y)) + 1}});
+            // Clamped before the cast (NaN to the low end): a triangle far off the screen stays a number.
+            const auto pixel = [](float v) {
+                return static_cast<int>(v > -1e6f ? std::min(v, 1e6f) : -1e6f);
+            };
+            out.push_back(Mark{look, PixelBox{pixel(std::floor(low.x)) - 1, pixel(std::floor(low.y)) - 1,
+                                              pixel(std::ceil(high.x)) + 1, pixel(std::ceil(high.y)) + 1}});
         }
 }
 
