@@ -84,6 +84,22 @@ EM_BOOL OnResize(int, const EmscriptenUiEvent*, void* data) {
     return EM_FALSE;
 }
 
+// Points the page's events at `b`, or stops them all when `b` is null.
+void Listen(const char* canvas, WebBackend* b) {
+    const auto to = [b](auto handler) { return b ? handler : nullptr; };
+    emscripten_set_mousedown_callback(canvas, b, EM_FALSE, to(OnMouse));
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b, EM_FALSE, to(OnMouse));
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b, EM_FALSE, to(OnMouse));
+    emscripten_set_touchstart_callback(canvas, b, EM_FALSE, to(OnTouch));
+    emscripten_set_touchmove_callback(canvas, b, EM_FALSE, to(OnTouch));
+    emscripten_set_touchend_callback(canvas, b, EM_FALSE, to(OnTouch));
+    emscripten_set_touchcancel_callback(canvas, b, EM_FALSE, to(OnTouch));
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b, EM_FALSE, to(OnKey));
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b, EM_FALSE, to(OnKey));
+    emscripten_set_visibilitychange_callback(b, EM_FALSE, to(OnVisibility));
+    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, b, EM_FALSE, to(OnResize));
+}
+
 } // namespace
 
 std::unique_ptr<WebBackend> WebBackend::Open(WebOptions options, std::string* error) {
@@ -125,18 +141,7 @@ bool WebBackend::Init(std::string* error) {
     }
     audio_ = std::make_unique<WebAudioDevice>();
 
-    const char* canvas = options_.canvas.c_str();
-    emscripten_set_mousedown_callback(canvas, this, EM_FALSE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnMouse);
-    emscripten_set_touchstart_callback(canvas, this, EM_FALSE, OnTouch);
-    emscripten_set_touchmove_callback(canvas, this, EM_FALSE, OnTouch);
-    emscripten_set_touchend_callback(canvas, this, EM_FALSE, OnTouch);
-    emscripten_set_touchcancel_callback(canvas, this, EM_FALSE, OnTouch);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnKey);
-    emscripten_set_visibilitychange_callback(this, EM_FALSE, OnVisibility);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, OnResize);
+    Listen(options_.canvas.c_str(), this);
     EmscriptenVisibilityChangeEvent v;
     if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden;
     UpdateGeometry();
@@ -144,18 +149,7 @@ bool WebBackend::Init(std::string* error) {
 }
 
 WebBackend::~WebBackend() {
-    const char* canvas = options_.canvas.c_str();
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    Listen(options_.canvas.c_str(), nullptr);
     audio_.reset();
     renderer_.reset(); // its GL objects go while the context lives
     if (context_ > 0) emscripten_webgl_destroy_context(context_);
