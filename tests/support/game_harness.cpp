@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/log.h"
+#include "sdk/native_library.h"
 #include "shell/game_loder.h"
 
 namespace testing_support {
@@ -24,6 +25,7 @@ GameHarness::GameHarness(Options options) : options_(options) {
 
 GameHarness::~GameHarness() {
     session_.reset();
+    if (options_.deviceSdk) NativeLibrary::SetFolder({});
 }
 
 void GameHarness::Boot() {
@@ -35,6 +37,13 @@ void GameHarness::Boot() {
     c.step = options_.step;
     c.devKeys = options_.devKeys;
     c.language = options_.language;
+    if (options_.deviceSdk) {
+        // The SDK's libraries are built beside the game's resources.
+        NativeLibrary::SetFolder(std::filesystem::path(GAME_ASSETS).parent_path());
+        c.deviceSdk = true;
+        c.channel = options_.channel;
+        c.adsMode = options_.adsMode;
+    }
     session_ = std::make_unique<GameSession>(c);
     if (options_.loadMainScene)
         EnterMainScene(options_.boots);

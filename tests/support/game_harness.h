@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game_session.h"
@@ -26,6 +27,12 @@ public:
         int boots = 1;
         // Off, the game stays in the loading scene, and `boots` frames run from its start.
         bool loadMainScene = true;
+        // The desktop device SDK as the shipped game has it (adverts, toasts, the exit dialog),
+        // its libraries taken from beside the game's resources; `channel` and `adsMode` as the
+        // flags of the same names.
+        bool deviceSdk = false;
+        std::optional<std::string> channel;
+        std::optional<std::string> adsMode;
     };
     GameHarness();
     explicit GameHarness(Options options);
