@@ -32,12 +32,11 @@ void PanelHall::OnInit_() {
     m_objTips = Child("panel/Start/Tips");
     m_objTips2 = Child("panel/Start/Tips2");
 
-    // The hall may close before the check is due; the weak handle then reads as gone.
-    ToolsManager::Instance().DelayCall(
-        1.0f, [oppo = engine::Ref<engine::SceneObject>(Child("panel/OppoAd"))] {
-            if (engine::SceneObject* o = oppo.get())
-                ToolsManager::Instance().SwitchObj(o, IsOppoPlatform(ZoGame::GetPlatformName()));
-        });
+    ToolsManager::Instance().DelayCall(1.0f, engine::Callback::Bound(this, [this] {
+                                           ToolsManager::Instance().SwitchObj(
+                                               Child("panel/OppoAd"),
+                                               IsOppoPlatform(ZoGame::GetPlatformName()));
+                                       }));
     CheckSomeDay_();
     ToolsManager::Instance().PlayBgAudio(0, false);
 }

@@ -206,6 +206,7 @@ TEST(SlotBarTiming, ThirdOfAKindBreaksAtItsLandingAndTheRestClosesUp) {
 }
 
 TEST_F(SlotBar, SevenDifferentKindsLoseTheLevelAndTheFailPanelFollowsASecondLater) {
+    MainManager::Instance().EnterGame(); // the fail panel is the level's, so a level is needed
     Land({A1, B1, C1, D1, E1, F1});
     EXPECT_EQ(MainManager::Instance().State(), GameState::Runtime);
     Land({A2});
