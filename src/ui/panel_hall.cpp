@@ -3,6 +3,7 @@
 #include "engine/calendar.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
+#include "puzzle/customs_handle.h"
 #include "puzzle/level_keys.h"
 #include "sdk/zo_game.h"
 #include "shell/main_manager.h"
@@ -45,7 +46,7 @@ void PanelHall::OnInit_() {
 void PanelHall::CheckSomeDay_() {
     if (!IsRunDay(engine::Today())) return;
     ToolsManager::Instance().SwitchObj(m_objTips2.get(), true);
-    if (engine::settings().GetInt(level_keys::kCurLevel) >= 2) {
+    if (CustomsHandle::CurLevel() >= 2) {
         if (m_btnStart) m_btnStart->interactable = false;
         ToolsManager::Instance().SwitchObj(m_objTips.get(), true);
     }

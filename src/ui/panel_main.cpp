@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "puzzle/customs_handle.h"
 #include "puzzle/level_keys.h"
 #include "puzzle/slot_bar.h"
 #include "sdk/zo_game.h"
@@ -144,8 +145,8 @@ void PanelMain::ClearBox() {
 
 void PanelMain::RefreshLevel() {
     if (engine::Text* t = m_txtLevel.get())
-        t->text = engine::texts().Format(
-            "main.level", {{"n", std::to_string(engine::settings().GetInt(level_keys::kCurLevel) + 1)}});
+        t->text =
+            engine::texts().Format("main.level", {{"n", std::to_string(CustomsHandle::CurLevel() + 1)}});
 }
 
 void PanelMain::RefreshTipsUser() {

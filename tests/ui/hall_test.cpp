@@ -127,3 +127,54 @@ TEST(Hall, ClosingWithinItsFirstSecondSkipsThePlatformCheck) {
     EXPECT_EQ(game->engine().world().Find(kNormal + "PanelHall"), nullptr);
     EXPECT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
 }
+
+namespace {
+
+// A "CurLevel" that names no row of the level table, as a hand-edited file may hold.
+struct StoredLevel {
+    const char* name;
+    int value;
+};
+
+void PrintTo(const StoredLevel& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HallStoredLevel : public ::testing::TestWithParam<StoredLevel> {};
+
+} // namespace
+
+TEST_P(HallStoredLevel, OutsideTheLevelTableReadsAsZeroWithAWarning) {
+    const int stored = GetParam().value;
+    UiGame game(UiGame::Options{.today = kToday});
+    engine::Settings& s = engine::settings();
+    s.SetInt(level_keys::kCurLevel, stored);
+    s.SetInt(level_keys::kToDay, kToday.day);
+    s.SetInt(level_keys::kToDate, kToday.Packed());
+    game.ToHall();
+    EXPECT_TRUE(game.Active(kHall + "panel/Start/Tips2"));
+    EXPECT_FALSE(game.Active(kHall + "panel/Start/Tips")) << "a run still open, not a finished one";
+    ASSERT_TRUE(game.Interactable(kHall + "panel/Start"));
+
+    game.StartRun();
+    ASSERT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
+    EXPECT_NE(game->engine().world().Find("Map1"), nullptr);
+    EXPECT_EQ(game.Text(kMain + "panel/lvTxt"), "第1关");
+    EXPECT_TRUE(game.LogHas("settings: \"CurLevel\" is " + std::to_string(stored) +
+                            ", not a level from 0 to 77; it is read as 0"));
+    EXPECT_EQ(s.GetInt(level_keys::kCurLevel), stored) << "the file keeps what it held";
+
+    // Level 0 won: the run goes on at level 1.
+    game.WinLevelZero();
+    game->Seconds(3.5);
+    EXPECT_EQ(s.GetInt(level_keys::kCurLevel), 1);
+    EXPECT_EQ(game.Text(kMain + "panel/lvTxt"), "第2关");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HallStoredLevel,
+                         ::testing::Values(StoredLevel{"MinusOne", -1}, StoredLevel{"PastTheTable", 78},
+                                           StoredLevel{"Largest", 2147483647},
+                                           StoredLevel{"Smallest", -2147483647 - 1}),
+                         [](const ::testing::TestParamInfo<StoredLevel>& i) {
+                             return std::string(i.param.name);
+                         });
