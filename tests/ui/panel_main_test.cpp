@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/ui/image.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/level_keys.h"
 #include "puzzle/slot_bar.h"
@@ -337,4 +338,75 @@ INSTANTIATE_TEST_SUITE_P(Skills, SkillInPause, ::testing::ValuesIn([] {
                              return std::string(i.param.button) +
                                     (i.param.pause == Pause::AfterWin ? "_AfterWin" : "_AfterFullBar") +
                                     (i.param.step == 1.0 / 60.0 ? "_60" : "_64");
+                         });
+
+namespace {
+
+// The ways a level empties its bar: a win, the restart button, the clear button.
+enum class BarReset { Win, Restart, Clear };
+
+struct MeterCase {
+    const char* name;
+    BarReset reset;
+    double step;
+};
+
+void PrintTo(const MeterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MeterAfterReset : public InLevel, public ::testing::WithParamInterface<MeterCase> {
+protected:
+    MeterAfterReset() : InLevel(UiGame::Options{.step = GetParam().step}) {}
+
+    // Level 0 has three kinds, so the bar never fills: tapping on breaks a triple soon.
+    void TapUntilATripleBreaks() {
+        const float before = Bar().m_ClearProgress;
+        for (int guard = 0; guard < 18 && Bar().m_ClearProgress <= before; ++guard) {
+            game_.TapItem(game_.Uncovered().front());
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_GT(Bar().m_ClearProgress, before);
+    }
+};
+
+} // namespace
+
+TEST_P(MeterAfterReset, TheMeterDrainsOnAsBefore) {
+    switch (GetParam().reset) {
+    case BarReset::Win:
+        game_.WinLevelZero();
+        game_->Seconds(3.5);
+        ASSERT_EQ(engine::settings().GetInt(level_keys::kCurLevel), 1);
+        break;
+    case BarReset::Restart:
+        TapUntilATripleBreaks();
+        game_.Click(kMain + "panel/BtnRestart");
+        break;
+    case BarReset::Clear:
+        TapUntilATripleBreaks();
+        game_.TapItem(game_.Uncovered().front());
+        game_.Click(kMain + "BtnClear");
+        ASSERT_FALSE(Bar().CanSkills()) << "the bar was emptied";
+        TapUntilATripleBreaks();
+        break;
+    }
+    ASSERT_EQ(MainManager::Instance().State(), GameState::Runtime);
+    game_->Seconds(2.0); // the quiet spell after the last triple is over
+    const float from = Bar().m_ClearProgress;
+    ASSERT_GT(from, 1.0f);
+    game_->Seconds(1.0);
+    EXPECT_NEAR(Bar().m_ClearProgress, from - 1.0f, 0.05f);
+    EXPECT_FLOAT_EQ(Bar().m_imgProgress->fillAmount(), Bar().m_ClearProgress * 0.0625f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, MeterAfterReset,
+                         ::testing::Values(MeterCase{"Win_64", BarReset::Win, 1.0 / 64.0},
+                                           MeterCase{"Win_60", BarReset::Win, 1.0 / 60.0},
+                                           MeterCase{"Restart_64", BarReset::Restart, 1.0 / 64.0},
+                                           MeterCase{"Restart_60", BarReset::Restart, 1.0 / 60.0},
+                                           MeterCase{"Clear_64", BarReset::Clear, 1.0 / 64.0},
+                                           MeterCase{"Clear_60", BarReset::Clear, 1.0 / 60.0}),
+                         [](const ::testing::TestParamInfo<MeterCase>& i) {
+                             return std::string(i.param.name);
                          });
