@@ -44,7 +44,8 @@ void PanelHall::OnInit_() {
 }
 
 void PanelHall::CheckSomeDay_() {
-    if (!IsRunDay(engine::Today())) return;
+    m_checkedDate = engine::Today();
+    if (!IsRunDay(m_checkedDate)) return;
     ToolsManager::Instance().SwitchObj(m_objTips2.get(), true);
     if (CustomsHandle::CurLevel() >= 2) {
         if (m_btnStart) m_btnStart->interactable = false;
@@ -52,17 +53,29 @@ void PanelHall::CheckSomeDay_() {
     }
 }
 
+void PanelHall::CheckNewDay_() {
+    if (engine::Today() == m_checkedDate) return;
+    // Past midnight with the hall open: back to the template's state, then the opening's check.
+    ToolsManager& tools = ToolsManager::Instance();
+    tools.SwitchObj(m_objTips2.get(), false);
+    tools.SwitchObj(m_objTips.get(), false);
+    if (m_btnStart) m_btnStart->interactable = true;
+    CheckSomeDay_();
+}
+
 void PanelHall::AddEvent_() {
     BasePanel::AddEvent_();
     if (m_btnSetting) m_btnSetting->onClick.AddListener(engine::Callback::Of<&PanelHall::Setting_>(this));
     if (m_btnStart) m_btnStart->onClick.AddListener(engine::Callback::Of<&PanelHall::Start_>(this));
     if (m_btnOppo) m_btnOppo->onClick.AddListener(engine::Callback::Of<&PanelHall::Oppo_>(this));
+    MainManager::Instance().RegisterOneSecond(engine::Callback::Of<&PanelHall::CheckNewDay_>(this));
 }
 
 void PanelHall::RemoveAtAll_() {
     if (m_btnSetting) m_btnSetting->onClick.RemoveListener(engine::Callback::Of<&PanelHall::Setting_>(this));
     if (m_btnStart) m_btnStart->onClick.RemoveListener(engine::Callback::Of<&PanelHall::Start_>(this));
     if (m_btnOppo) m_btnOppo->onClick.RemoveListener(engine::Callback::Of<&PanelHall::Oppo_>(this));
+    MainManager::Instance().UnregisterOneSecond(engine::Callback::Of<&PanelHall::CheckNewDay_>(this));
 }
 
 void PanelHall::Setting_() {

@@ -178,3 +178,60 @@ INSTANTIATE_TEST_SUITE_P(Values, HallStoredLevel,
                          [](const ::testing::TestParamInfo<StoredLevel>& i) {
                              return std::string(i.param.name);
                          });
+
+namespace {
+
+// A hall left open over midnight, on the day a run was started.
+struct MidnightCase {
+    const char* name;
+    int curLevel;
+    double step;
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HallOverMidnight : public ::testing::TestWithParam<MidnightCase> {};
+
+} // namespace
+
+TEST_P(HallOverMidnight, TheDayCheckRunsAgainOnTheNewDate) {
+    const MidnightCase& c = GetParam();
+    UiGame game(UiGame::Options{.step = c.step, .today = kToday});
+    engine::Settings& s = engine::settings();
+    s.SetInt(level_keys::kCurLevel, c.curLevel);
+    s.SetInt(level_keys::kToDay, kToday.day);
+    s.SetInt(level_keys::kToDate, kToday.Packed());
+    game.ToHall();
+    const bool finished = c.curLevel >= 2;
+    ASSERT_TRUE(game.Active(kHall + "panel/Start/Tips2"));
+    ASSERT_EQ(game.Active(kHall + "panel/Start/Tips"), finished);
+    ASSERT_EQ(game.Interactable(kHall + "panel/Start"), !finished);
+
+    // The same date: nothing changes however long the hall stays open.
+    game->Seconds(3.0);
+    EXPECT_TRUE(game.Active(kHall + "panel/Start/Tips2"));
+    EXPECT_EQ(game.Active(kHall + "panel/Start/Tips"), finished);
+    EXPECT_EQ(game.Interactable(kHall + "panel/Start"), !finished);
+
+    engine::SetTodayForTesting(engine::LocalDate{2024, 3, 16});
+    game->Seconds(1.0);
+    game->Step(1);
+    EXPECT_FALSE(game.Active(kHall + "panel/Start/Tips2"));
+    EXPECT_FALSE(game.Active(kHall + "panel/Start/Tips"));
+    ASSERT_TRUE(game.Interactable(kHall + "panel/Start"));
+
+    game.StartRun();
+    ASSERT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
+    EXPECT_EQ(s.GetInt(level_keys::kCurLevel), 0);
+    EXPECT_EQ(s.GetInt(level_keys::kToDay), 16);
+    EXPECT_EQ(s.GetInt(level_keys::kToDate), 20240316);
+    EXPECT_NE(game->engine().world().Find("Map1"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, HallOverMidnight,
+    ::testing::Values(MidnightCase{"Finished_64", 2, 1.0 / 64.0}, MidnightCase{"Finished_60", 2, 1.0 / 60.0},
+                      MidnightCase{"Open_64", 0, 1.0 / 64.0}, MidnightCase{"Open_60", 0, 1.0 / 60.0}),
+    [](const ::testing::TestParamInfo<MidnightCase>& i) { return std::string(i.param.name); });
