@@ -235,3 +235,50 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MidnightCase{"Finished_64", 2, 1.0 / 64.0}, MidnightCase{"Finished_60", 2, 1.0 / 60.0},
                       MidnightCase{"Open_64", 0, 1.0 / 64.0}, MidnightCase{"Open_60", 0, 1.0 / 60.0}),
     [](const ::testing::TestParamInfo<MidnightCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// What the hall's two notes say in each state of the day, in each language: the note above the
+// button says a run was started today, the one below says it was won; together they must agree.
+struct NotesCase {
+    const char* name;
+    engine::Language language;
+    int curLevel;
+    const char* above; // "Tips2"
+    const char* below; // "Tips", shown only once the run is won
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HallNotes : public ::testing::TestWithParam<NotesCase> {};
+
+} // namespace
+
+TEST_P(HallNotes, SayOneThingInEachDayState) {
+    const NotesCase& c = GetParam();
+    UiGame game(UiGame::Options{.today = kToday, .language = c.language});
+    engine::Settings& s = engine::settings();
+    s.SetInt(level_keys::kCurLevel, c.curLevel);
+    s.SetInt(level_keys::kToDay, kToday.day);
+    s.SetInt(level_keys::kToDate, kToday.Packed());
+    game.ToHall();
+    ASSERT_TRUE(game.Active(kHall + "panel/Start/Tips2"));
+    EXPECT_EQ(game.Text(kHall + "panel/Start/Tips2"), c.above);
+    EXPECT_EQ(game.Active(kHall + "panel/Start/Tips"), c.below != nullptr);
+    if (c.below) {
+        EXPECT_EQ(game.Text(kHall + "panel/Start/Tips"), c.below);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, HallNotes,
+    ::testing::Values(NotesCase{"RunOpenChinese", engine::Language::Chinese, 0, "今天已开始挑战", nullptr},
+                      NotesCase{"RunWonChinese", engine::Language::Chinese, 2, "今天已开始挑战",
+                                "今天的两关已通过，明天再来吧！"},
+                      NotesCase{"RunOpenEnglish", engine::Language::English, 0, "Today's run has started",
+                                nullptr},
+                      NotesCase{"RunWonEnglish", engine::Language::English, 2, "Today's run has started",
+                                "Both levels won! Come back tomorrow!"}),
+    [](const ::testing::TestParamInfo<NotesCase>& i) { return std::string(i.param.name); });
