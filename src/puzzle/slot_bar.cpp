@@ -363,7 +363,9 @@ void PanelBoxHandle::ResetBox() {
             ToolsManager::Instance().SwitchObj(raw->gameObject(), false);
         }
     }
-    RemoveAtAll();
+    // The history goes with the items; the per-frame step stays, so that the clear meter
+    // drains on in the next level as in this one.
+    m_listReturn = std::make_unique<std::vector<BoxData3DPtr>>();
 }
 
 bool PanelBoxHandle::CanSkills() const {
