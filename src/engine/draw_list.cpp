@@ -83,4 +83,8 @@ bool DrawList::UnderDisabledButton(const UiEntry& e) const {
     return false;
 }
 
+bool DrawList::Greyed(const UiEntry& e) const {
+    return e.graphic->fadesWithButton && UnderDisabledButton(e);
+}
+
 } // namespace engine

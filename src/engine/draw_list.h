@@ -38,6 +38,8 @@ public:
     // Whether a button on the way down to the entry is on but cannot be pressed, which greys
     // out all it holds.
     bool UnderDisabledButton(const UiEntry& e) const;
+    // Whether the entry is drawn greyed out: under a disabled button, and fading with it.
+    bool Greyed(const UiEntry& e) const;
 
 private:
     void Collect(const class SceneObject& o);

@@ -36,6 +36,14 @@ Tween& Tween::OnComplete(Callback c) {
     return *this;
 }
 
+Tween& Tween::BindTo(const Object* owner) {
+    if (s_) {
+        s_->owned = true;
+        s_->owner = Ref<Object>(const_cast<Object*>(owner));
+    }
+    return *this;
+}
+
 Tween& Tween::SetEase(Ease e) {
     if (s_) s_->ease = e;
     return *this;
@@ -140,8 +148,8 @@ void Tweens::Advance(double scaledDelta, double realDelta) {
     for (std::size_t i = 0; i < n; ++i) {
         std::shared_ptr<TweenState> s = running_[i];
         if (s->done || s->paused) continue;
-        if (s->hasTarget && !s->target) {
-            s->done = true; // the animated object is gone
+        if ((s->hasTarget && !s->target) || (s->owned && !s->owner)) {
+            s->done = true; // the animated object or the tween's owner is gone
             continue;
         }
         s->elapsed += s->realTime ? realDelta : scaledDelta;

@@ -25,6 +25,8 @@ struct TweenState {
     bool done = false;
     bool hasTarget = false;
     Ref<Object> target;
+    bool owned = false; // ends, without completing, once `owner` is gone
+    Ref<Object> owner;
     std::function<void(float)> apply; // eased progress 0..1
     Callback onComplete;
 };
@@ -36,6 +38,8 @@ public:
     explicit Tween(std::shared_ptr<TweenState> s) : s_(std::move(s)) {}
 
     Tween& OnComplete(Callback c);
+    // Ties the tween to an object's life: once it is gone the tween stops and never completes.
+    Tween& BindTo(const Object* owner);
     Tween& SetEase(Ease e);
     // Counts real time instead of scaled game time.
     Tween& SetUpdate(bool realTime);

@@ -112,12 +112,12 @@ void BoxHandle::ComfirmBox_(const BoxData3DPtr& data) {
     data->flying = true;
     engine::Transform* t = data->tran.get();
     const glm::vec3 to(data->UIPos.x, t ? t->position().y : 0.0f, data->UIPos.z);
-    engine::engine().tweens().Move(t, to, kFlightSeconds).OnComplete([data] {
+    engine::engine().tweens().Move(t, to, kFlightSeconds).OnComplete(engine::Callback::Bound(t, [data] {
         --MainManager::Instance().BoxFaying;
         data->flying = false;
         if (engine::Transform* tr = data->tran.get()) tr->gameObject()->SetActive(false);
         UIManager::Instance().AddBox(data);
-    });
+    }));
     ToolsManager::Instance().PlayAudio(2, false, 1);
 }
 
@@ -148,11 +148,13 @@ void BoxHandle::BoxReturn3D(const BoxData3DPtr& data, const glm::vec3& pos) {
     if (!t) return;
     t->SetPosition(pos);
     t->gameObject()->SetActive(true);
-    engine::engine().tweens().Move(t, data->OriginPos, kReturnSeconds).OnComplete([this, data] {
-        data->activity = true;
-        // The map may have gone while the item flew back.
-        if (m_listBox) LevelCount_();
-    });
+    engine::engine()
+        .tweens()
+        .Move(t, data->OriginPos, kReturnSeconds)
+        .OnComplete(engine::Callback::Bound(t, [this, data] {
+            data->activity = true;
+            LevelCount_();
+        }));
 }
 
 void BoxHandle::BoxDisrupt() {

@@ -12,6 +12,10 @@ public:
     explicit CustomsHandle(MainMono* com);
     ~CustomsHandle();
 
+    // The level of the run as stored in "CurLevel"; a value that names no row of the level table
+    // (a hand-edited file) reads as 0, with a warning, and the file keeps it.
+    static int CurLevel();
+
     void Init();
     void EnterGame();
     void EnterNext();

@@ -19,12 +19,14 @@ engine::SceneObject* EffectHandle::ShowEffect(const std::string& name, const glm
         return nullptr;
     }
     engine::Ref<engine::SceneObject> ref(obj);
+    // Effects destroyed with their scene leave the list here.
+    std::erase_if(m_listObj, [](const engine::Ref<engine::SceneObject>& r) { return !r; });
     m_listObj.push_back(ref);
     if (lifeSeconds > 0.0f) {
-        tm.DelayCall(lifeSeconds, [this, ref] {
-            std::erase(m_listObj, ref);
-            ToolsManager::Instance().DestroyObj(ref.get());
-        });
+        tm.DelayCall(lifeSeconds, engine::Callback::Bound(obj, [this, ref] {
+                         std::erase(m_listObj, ref);
+                         ToolsManager::Instance().DestroyObj(ref.get());
+                     }));
     }
     if (callback) callback(obj);
     return obj;

@@ -163,10 +163,10 @@ void PanelBoxHandle::Eliminate2_(const bar_rule::Landing& landing) {
         AddMeter_();
         TypeCount_();
     }
-    ToolsManager::Instance().DelayCall(kWinCheckAfter, [this] {
-        MainManager::Instance().CheckWin();
-        TypeCount_();
-    });
+    ToolsManager::Instance().DelayCall(kWinCheckAfter, engine::Callback::Bound(this, [this] {
+                                           MainManager::Instance().CheckWin();
+                                           TypeCount_();
+                                       }));
 }
 
 void PanelBoxHandle::Eliminate_(const bar_rule::Slots& before, int start) {
@@ -177,7 +177,8 @@ void PanelBoxHandle::Eliminate_(const bar_rule::Slots& before, int start) {
         ToolsManager::Instance().PlayAudio(7, false, 1);
     }
     AddMeter_();
-    ToolsManager::Instance().DelayCall(kWinCheckAfter, [] { MainManager::Instance().CheckWin(); });
+    ToolsManager::Instance().DelayCall(
+        kWinCheckAfter, engine::Callback::Bound(this, [] { MainManager::Instance().CheckWin(); }));
 }
 
 void PanelBoxHandle::ShowShifted_(int i, int from) {
@@ -338,12 +339,15 @@ void PanelBoxHandle::GoClear3D_(std::vector<BoxType> list) {
     tools.ShowEffect("leidian", EffectPos_(0) - lower, glm::vec3(0.0f), kEffectSeconds, nullptr, {});
     const glm::vec3 at6 = EffectPos_(6) - lower;
     const glm::vec3 at3 = EffectPos_(3) - lower;
-    tools.DelayCall(0.2f, [at6] {
-        ToolsManager::Instance().ShowEffect("leidian", at6, glm::vec3(0.0f), kEffectSeconds, nullptr, {});
-    });
-    tools.DelayCall(0.4f, [at3] {
-        ToolsManager::Instance().ShowEffect("leidian", at3, glm::vec3(0.0f), kEffectSeconds, nullptr, {});
-    });
+    // The camera's shake ends whatever happens to the bar; the later flashes belong to the bar.
+    tools.DelayCall(0.2f, engine::Callback::Bound(this, [at6] {
+                        ToolsManager::Instance().ShowEffect("leidian", at6, glm::vec3(0.0f), kEffectSeconds,
+                                                            nullptr, {});
+                    }));
+    tools.DelayCall(0.4f, engine::Callback::Bound(this, [at3] {
+                        ToolsManager::Instance().ShowEffect("leidian", at3, glm::vec3(0.0f), kEffectSeconds,
+                                                            nullptr, {});
+                    }));
     for (int i = 0; i < kSlots; ++i)
         if (m_listBox[static_cast<std::size_t>(i)].type != BoxType::nont)
             ShowBreak_(i, m_listBox[static_cast<std::size_t>(i)].type);
@@ -359,7 +363,9 @@ void PanelBoxHandle::ResetBox() {
             ToolsManager::Instance().SwitchObj(raw->gameObject(), false);
         }
     }
-    RemoveAtAll();
+    // The history goes with the items; the per-frame step stays, so that the clear meter
+    // drains on in the next level as in this one.
+    m_listReturn = std::make_unique<std::vector<BoxData3DPtr>>();
 }
 
 bool PanelBoxHandle::CanSkills() const {

@@ -30,9 +30,10 @@ struct BoxData {
 };
 
 // PanelBoxHandle: the slot bar of seven slots under the heap, with three-of-a-kind removal,
-// the clear meter and the bar's side of the back, find and clear skills.
+// the clear meter and the bar's side of the back, find and clear skills. It is an object so
+// that its delayed work dies with it when the in-level panel closes.
 class DataManager;
-class PanelBoxHandle {
+class PanelBoxHandle : public engine::Object {
 public:
     static constexpr int kSlots = bar_rule::kSlots;
 

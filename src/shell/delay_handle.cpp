@@ -29,9 +29,11 @@ void DelayHandle::Pass(std::vector<strDelayPtr>& list, std::unique_ptr<std::vect
     for (std::size_t i = 0; i < list.size(); ++i) {
         strDelayPtr d = list[i];
         if (!d) continue;
-        d->delayTime -= step;
-        if (engine::TimeUp(d->delayTime) && d->callback) {
-            d->callback();
+        // A call whose owner is gone is dropped, never run; the others keep their order.
+        const bool dead = !d->callback.Alive();
+        if (!dead) d->delayTime -= step;
+        if (dead || (engine::TimeUp(d->delayTime) && d->callback)) {
+            if (!dead) d->callback();
             list[i] = nullptr;
             if (!deleted) deleted = std::make_unique<std::vector<std::size_t>>();
             deleted->push_back(i);

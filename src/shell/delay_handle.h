@@ -15,7 +15,8 @@ using strDelayPtr = std::shared_ptr<strDelay>;
 
 // Delayed calls in scaled game time and in real time, counted down once per frame through
 // the game manager's per-frame registry. A fired entry leaves an empty slot that later steps
-// skip; the slots are taken out after the pass, so callbacks may schedule more calls.
+// skip; the slots are taken out after the pass, so callbacks may schedule more calls. A call
+// bound to an owner (Callback::Bound, or Of on an object) is dropped once the owner is gone.
 class DelayHandle {
 public:
     DelayHandle();

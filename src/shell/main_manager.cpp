@@ -37,7 +37,10 @@ void MainManager::Init() {
 }
 
 void MainManager::Register(Registry* dic, engine::Event<>& chain, const engine::Callback& callback) {
-    if (!dic || dic->count(callback)) return;
+    if (!dic) return;
+    // A registration whose owner is gone has left the chain; it leaves the registry here.
+    std::erase_if(*dic, [](const auto& entry) { return !entry.first.Alive(); });
+    if (dic->count(callback)) return;
     engine::Callback element = callback;
     dic->emplace(callback, element);
     chain.Add(element);
@@ -109,19 +112,25 @@ void MainManager::ClearBox(std::vector<BoxType> list) {
     BH->ClearBox(std::move(list));
 }
 
+engine::Object* MainManager::Level() const {
+    return BH ? BH->m_tranGroup.get() : nullptr;
+}
+
 void MainManager::WinHandle() {
     SetState(GameState::Stop);
     ToolsManager::Instance().ShowEffect("Win", glm::vec3(0.0f), glm::vec3(0.0f), 3.0f, nullptr, {});
-    ToolsManager::Instance().DelayCall(3.0f,
-                                       [] { UIManager::Instance().ShowPanel<PanelWin>(panelLevel::Normal); });
+    ToolsManager::Instance().DelayCall(3.0f, engine::Callback::Bound(Level(), [] {
+                                           UIManager::Instance().ShowPanel<PanelWin>(panelLevel::Normal);
+                                       }));
 }
 
 void MainManager::FailHandle() {
     SetState(GameState::Stop);
-    ToolsManager::Instance().DelayCall(1.0f, [] {
-        if (engine::settings().GetInt(level_keys::kUserTips4) != 0)
-            UIManager::Instance().ShowPanel<PanelFail2>(panelLevel::Normal);
-        else
-            UIManager::Instance().ShowPanel<PanelFail>(panelLevel::Normal);
-    });
+    ToolsManager::Instance().DelayCall(1.0f, engine::Callback::Bound(Level(), [] {
+                                           if (engine::settings().GetInt(level_keys::kUserTips4) != 0)
+                                               UIManager::Instance().ShowPanel<PanelFail2>(
+                                                   panelLevel::Normal);
+                                           else
+                                               UIManager::Instance().ShowPanel<PanelFail>(panelLevel::Normal);
+                                       }));
 }

@@ -56,6 +56,8 @@ public:
     void ClearBox(std::vector<BoxType> list);
     void WinHandle();
     void FailHandle();
+    // The heap of the level being played, the owner of what its end delays; null between levels.
+    engine::Object* Level() const;
 
     std::unique_ptr<MousePosHandle> Mph;
     std::unique_ptr<KeyboardHandle> Kbh;

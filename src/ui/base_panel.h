@@ -21,8 +21,9 @@ public:
 };
 
 // Base of every panel: a UI object built from the template at m_path, driven by this
-// plain object. Panels fill in the steps of the life cycle.
-class BasePanel : public IBasePanel {
+// object. Panels fill in the steps of the life cycle. What a panel registers or delays with
+// Callback::Of or Bound on it dies with it.
+class BasePanel : public IBasePanel, public engine::Object {
 public:
     void ABpath(std::string path) { m_path = std::move(path); }
     void SetLevel(panelLevel level) { m_level = level; }

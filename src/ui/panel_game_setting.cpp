@@ -46,12 +46,10 @@ void PanelGameSetting::OnInit_() {
     tools.SwitchObj(Child("Panel/middleBG/btnFeedback"), !inLevel);
     tools.SwitchObj(Child("Panel/middleBG/btnPrivacyPolicy"), !inLevel);
 
-    // The panel may close before the check is due; the weak handle then reads as gone.
-    tools.DelayCall(kPlatformCheckDelay,
-                    [feedback = engine::Ref<engine::SceneObject>(Child("Panel/middleBG/btnFeedback"))] {
+    tools.DelayCall(kPlatformCheckDelay, Callback::Bound(this, [this] {
                         if (IsXiaomiPlatform(ZoGame::GetPlatformName()))
-                            ToolsManager::Instance().SwitchObj(feedback.get(), false);
-                    });
+                            ToolsManager::Instance().SwitchObj(Child("Panel/middleBG/btnFeedback"), false);
+                    }));
 
     const engine::Settings& s = engine::settings();
     ShowMarks_(m_ImgCloseSound.get(), m_ImgOpenSound.get(), s.GetString(m_SoundKey) == "true");

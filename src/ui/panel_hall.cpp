@@ -3,6 +3,7 @@
 #include "engine/calendar.h"
 #include "engine/engine.h"
 #include "engine/ui/button.h"
+#include "puzzle/customs_handle.h"
 #include "puzzle/level_keys.h"
 #include "sdk/zo_game.h"
 #include "shell/main_manager.h"
@@ -32,23 +33,33 @@ void PanelHall::OnInit_() {
     m_objTips = Child("panel/Start/Tips");
     m_objTips2 = Child("panel/Start/Tips2");
 
-    // The hall may close before the check is due; the weak handle then reads as gone.
-    ToolsManager::Instance().DelayCall(
-        1.0f, [oppo = engine::Ref<engine::SceneObject>(Child("panel/OppoAd"))] {
-            if (engine::SceneObject* o = oppo.get())
-                ToolsManager::Instance().SwitchObj(o, IsOppoPlatform(ZoGame::GetPlatformName()));
-        });
+    ToolsManager::Instance().DelayCall(1.0f, engine::Callback::Bound(this, [this] {
+                                           ToolsManager::Instance().SwitchObj(
+                                               Child("panel/OppoAd"),
+                                               IsOppoPlatform(ZoGame::GetPlatformName()));
+                                       }));
     CheckSomeDay_();
     ToolsManager::Instance().PlayBgAudio(0, false);
 }
 
 void PanelHall::CheckSomeDay_() {
-    if (!IsRunDay(engine::Today())) return;
+    m_checkedDate = engine::Today();
+    if (!IsRunDay(m_checkedDate)) return;
     ToolsManager::Instance().SwitchObj(m_objTips2.get(), true);
-    if (engine::settings().GetInt(level_keys::kCurLevel) >= 2) {
+    if (CustomsHandle::CurLevel() >= 2) {
         if (m_btnStart) m_btnStart->interactable = false;
         ToolsManager::Instance().SwitchObj(m_objTips.get(), true);
     }
+}
+
+void PanelHall::CheckNewDay_() {
+    if (engine::Today() == m_checkedDate) return;
+    // Past midnight with the hall open: back to the template's state, then the opening's check.
+    ToolsManager& tools = ToolsManager::Instance();
+    tools.SwitchObj(m_objTips2.get(), false);
+    tools.SwitchObj(m_objTips.get(), false);
+    if (m_btnStart) m_btnStart->interactable = true;
+    CheckSomeDay_();
 }
 
 void PanelHall::AddEvent_() {
@@ -56,12 +67,14 @@ void PanelHall::AddEvent_() {
     if (m_btnSetting) m_btnSetting->onClick.AddListener(engine::Callback::Of<&PanelHall::Setting_>(this));
     if (m_btnStart) m_btnStart->onClick.AddListener(engine::Callback::Of<&PanelHall::Start_>(this));
     if (m_btnOppo) m_btnOppo->onClick.AddListener(engine::Callback::Of<&PanelHall::Oppo_>(this));
+    MainManager::Instance().RegisterOneSecond(engine::Callback::Of<&PanelHall::CheckNewDay_>(this));
 }
 
 void PanelHall::RemoveAtAll_() {
     if (m_btnSetting) m_btnSetting->onClick.RemoveListener(engine::Callback::Of<&PanelHall::Setting_>(this));
     if (m_btnStart) m_btnStart->onClick.RemoveListener(engine::Callback::Of<&PanelHall::Start_>(this));
     if (m_btnOppo) m_btnOppo->onClick.RemoveListener(engine::Callback::Of<&PanelHall::Oppo_>(this));
+    MainManager::Instance().UnregisterOneSecond(engine::Callback::Of<&PanelHall::CheckNewDay_>(this));
 }
 
 void PanelHall::Setting_() {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/calendar.h"
 #include "engine/object.h"
 #include "ui/base_panel.h"
 
 namespace engine {
 class Button;
 class SceneObject;
-struct LocalDate;
 } // namespace engine
 
 // PanelHall: the hall between runs: start, settings, and the once-a-day run.
@@ -23,6 +23,7 @@ public:
     engine::Ref<engine::Button> m_btnOppo;
     engine::Ref<engine::SceneObject> m_objTips;
     engine::Ref<engine::SceneObject> m_objTips2;
+    engine::LocalDate m_checkedDate; // the date of the last day check
 
 protected:
     void OnInit_() override;
@@ -31,6 +32,8 @@ protected:
 
 private:
     void CheckSomeDay_();
+    // Once a second: the day check again when the local date is not the one it last saw.
+    void CheckNewDay_();
     void Setting_();
     void Start_();
     void Oppo_();

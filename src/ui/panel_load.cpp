@@ -18,13 +18,15 @@ void PanelLoad::OnInit_() {
     progress = ChildComponent<engine::Image>("Progress");
     txt = ChildComponent<engine::Text>("Text");
     ToolsManager& tools = ToolsManager::Instance();
-    tools.DelayCall(kSeconds, [] {
-        UIManager::Instance().ShowPanel<PanelHall>(panelLevel::Normal);
-        UIManager::Instance().HidePanel<PanelLoad>();
-    });
-    // Weak handles: the counter may outlive the panel by a frame.
-    tools.NumChange(0.0f, 100.0f, kSeconds, [image = progress, text = txt](float value) {
-        if (engine::Text* t = text.get()) t->text = ProgressText(value);
-        if (engine::Image* i = image.get()) i->SetFillAmount(value / 100.0f);
-    });
+    tools.DelayCall(kSeconds, engine::Callback::Bound(this, [] {
+                        UIManager::Instance().ShowPanel<PanelHall>(panelLevel::Normal);
+                        UIManager::Instance().HidePanel<PanelLoad>();
+                    }));
+    tools
+        .NumChange(0.0f, 100.0f, kSeconds,
+                   [this](float value) {
+                       if (engine::Text* t = txt.get()) t->text = ProgressText(value);
+                       if (engine::Image* i = progress.get()) i->SetFillAmount(value / 100.0f);
+                   })
+        .BindTo(this);
 }

@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "puzzle/customs_handle.h"
 #include "puzzle/level_keys.h"
 #include "puzzle/slot_bar.h"
 #include "sdk/zo_game.h"
@@ -144,8 +145,8 @@ void PanelMain::ClearBox() {
 
 void PanelMain::RefreshLevel() {
     if (engine::Text* t = m_txtLevel.get())
-        t->text = engine::texts().Format(
-            "main.level", {{"n", std::to_string(engine::settings().GetInt(level_keys::kCurLevel) + 1)}});
+        t->text =
+            engine::texts().Format("main.level", {{"n", std::to_string(CustomsHandle::CurLevel() + 1)}});
 }
 
 void PanelMain::RefreshTipsUser() {
@@ -192,8 +193,15 @@ void PanelMain::BackHome_() {
     UIManager::Instance().ShowPanel<PanelGameSetting>(panelLevel::Normal);
 }
 
+bool PanelMain::SkillsWait_() {
+    // Between levels (the pause after a win or a full bar) the heap and the bar are the
+    // level's last state, not one a skill may change.
+    const MainManager& mm = MainManager::Instance();
+    return mm.State() == GameState::Stop || mm.BoxFaying != 0;
+}
+
 void PanelMain::onBtnBack_() {
-    if (MainManager::Instance().BoxFaying != 0) return;
+    if (SkillsWait_()) return;
     if (DataManager::Instance().GetGold() <= 0) {
         ToolsManager::Instance().SwitchObj(m_objTips1.get(), true);
         return;
@@ -205,7 +213,7 @@ void PanelMain::onBtnBack_() {
 }
 
 void PanelMain::onBtnFind_() {
-    if (MainManager::Instance().BoxFaying != 0) return;
+    if (SkillsWait_()) return;
     if (DataManager::Instance().GetParameter1() <= 0) {
         ToolsManager::Instance().SwitchObj(m_objTips2.get(), true);
         return;
@@ -217,8 +225,7 @@ void PanelMain::onBtnFind_() {
 }
 
 void PanelMain::onBtnDisrupt_() {
-    MainManager& mm = MainManager::Instance();
-    if (mm.BoxFaying != 0) return;
+    if (SkillsWait_()) return;
     DataManager& wallet = DataManager::Instance();
     if (wallet.GetParameter2() <= 0) {
         ToolsManager::Instance().SwitchObj(m_objTips3.get(), true);
@@ -226,13 +233,13 @@ void PanelMain::onBtnDisrupt_() {
     }
     // The count was above 0, so a refusal means the wallet is broken: no free reshuffle then.
     if (!wallet.IncomeExpensesParameter2(-1)) return;
-    mm.BoxDisrupt();
+    MainManager::Instance().BoxDisrupt();
     engine::settings().SetInt(level_keys::kUserTips3, 1);
     if (m_btnDisrupt) m_btnDisrupt->interactable = false;
 }
 
 void PanelMain::onBtnClear_() {
-    if (MainManager::Instance().BoxFaying == 0 && boxHandle) boxHandle->TryBoxClear();
+    if (!SkillsWait_() && boxHandle) boxHandle->TryBoxClear();
 }
 
 void PanelMain::onBtnRestart_() {

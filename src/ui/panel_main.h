@@ -76,6 +76,8 @@ private:
                     engine::SceneObject* badge, engine::Text* label);
 
     void BackHome_();
+    // True while the skill buttons must do nothing: between levels, or while items fly.
+    static bool SkillsWait_();
     void onBtnBack_();
     void onBtnFind_();
     void onBtnDisrupt_();

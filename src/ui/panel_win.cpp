@@ -10,9 +10,7 @@ void PanelWin::OnInit_() {
     if (engine::SceneObject* o = Child("AdPage")) adTrans = o->transform();
     ToolsManager& tools = ToolsManager::Instance();
     tools.PlayAudio(6, false, 1);
-    tools.DelayCall(kContinueDelay, [this, alive = std::weak_ptr<int>(m_alive)] {
-        if (!alive.expired()) OnContinue_();
-    });
+    tools.DelayCall(kContinueDelay, engine::Callback::Of<&PanelWin::OnContinue_>(this));
 }
 
 void PanelWin::AddEvent_() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/object.h"
 #include "ui/base_panel.h"
 
@@ -28,6 +26,4 @@ private:
     void OnContinue_();
 
     bool m_continued = false;
-    // Lives as long as this panel, so the delayed continue knows whether the panel still is.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -57,9 +57,8 @@ void ScrollTipTxt::OnEnable() {
                 .tweens()
                 .Move(transform(), to, kScrollSeconds)
                 .SetEase(engine::Ease::Linear)
-                .OnComplete([self = engine::Ref<engine::SceneObject>(gameObject())] {
-                    if (engine::SceneObject* o = self.get()) PoolManager::Instance().Despawn(kPool, o);
-                });
+                .OnComplete(engine::Callback::Bound(
+                    this, [this] { PoolManager::Instance().Despawn(kPool, gameObject()); }));
 }
 
 void ScrollTipTxt::OnDisable() {

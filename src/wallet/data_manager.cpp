@@ -12,6 +12,7 @@ namespace {
 template <class... Args, class Map>
 void Register(Map* map, engine::Event<Args...>& event, const engine::Delegate<Args...>& handler,
               const char* refused) {
+    if (map) std::erase_if(*map, [](const auto& entry) { return !entry.first.Alive(); });
     if (!map || map->count(handler)) {
         engine::log().Info(refused);
         return;

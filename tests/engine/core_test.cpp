@@ -142,6 +142,62 @@ TEST_F(CoreTest, EventRunsTheListAsItStoodWhenTheCallBegan) {
     EXPECT_EQ(calls, (std::vector<int>{1, 3}));
 }
 
+// Work bound to an object dies with it: a delegate of its method, a lambda bound to it, an
+// event's listener, a tween's completion and a tween bound to it; one bound to nothing or to
+// an object already gone never runs. A new object in a freed one's place is not taken for it.
+TEST_F(CoreTest, WorkBoundToAnObjectIsDroppedOnceItIsGone) {
+    struct Owner : Object {
+        int hits = 0;
+        void Hit() { ++hits; }
+    };
+    int lambdaHits = 0, completions = 0, listened = 0, tweened = 0;
+    auto owner = std::make_unique<Owner>();
+    Callback method = Callback::Of<&Owner::Hit>(owner.get());
+    Callback bound = Callback::Bound(owner.get(), [&] { ++lambdaHits; });
+    Event<> ev;
+    ev.Add(Callback::Bound(owner.get(), [&] { ++listened; }));
+    ev.Add(Callback([&] { ++listened; }));
+    SceneObject* o = world().CreateObject("o");
+    auto& tw = engine::Engine::Get().tweens();
+    tw.Move(o->transform(), glm::vec3(1), 0.25f).OnComplete(Callback::Bound(owner.get(), [&] {
+        ++completions;
+    }));
+    tw.Value(0, 1, 0.25f, [&](float) { ++tweened; }).BindTo(owner.get());
+    method();
+    bound();
+    EXPECT_EQ(owner->hits, 1);
+    EXPECT_EQ(lambdaHits, 1);
+    EXPECT_TRUE(method.Alive() && bound.Alive());
+
+    owner.reset();
+    const int tweenedBefore = tweened;
+    method();
+    bound();
+    ev();
+    Step(32);
+    EXPECT_FALSE(method.Alive() || bound.Alive());
+    EXPECT_EQ(lambdaHits, 1);
+    EXPECT_EQ(listened, 1) << "only the unbound listener runs";
+    EXPECT_EQ(ev.Size(), 1u) << "the dead listener leaves the list";
+    EXPECT_EQ(completions, 0);
+    EXPECT_EQ(tweened, tweenedBefore);
+    EXPECT_FLOAT_EQ(o->transform()->position().x, 1.0f) << "the move itself goes on";
+
+    int never = 0;
+    Callback::Bound(nullptr, [&] { ++never; })();
+    world().Destroy(o);
+    Callback::Bound(o, [&] { ++never; })();
+    EXPECT_EQ(never, 0);
+
+    // The table reuses freed slots: the same slot, another generation, another identity.
+    auto first = std::make_unique<Owner>();
+    Owner* at = first.get();
+    Callback old = Callback::Of<&Owner::Hit>(at);
+    first.reset();
+    auto second = std::make_unique<Owner>();
+    EXPECT_FALSE(old == Callback::Of<&Owner::Hit>(second.get()));
+}
+
 TEST_F(CoreTest, LifeCycleOrder) {
     SceneObject* o = world().CreateObject("o");
     auto* r = o->AddComponent<Recorder>();

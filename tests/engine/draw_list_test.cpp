@@ -90,6 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
         ChangeCase{"Recolour", [](Scene& s) { s.label->color = glm::vec4(1, 0, 0, 1); }, true, false},
         ChangeCase{"ButtonOff", [](Scene& s) { s.button->GetComponent<Button>()->interactable = false; },
                    true, false},
+        ChangeCase{"NoteKeepsItsColour", [](Scene& s) { s.label->fadesWithButton = false; }, true, false},
         ChangeCase{"Show", [](Scene& s) { s.hidden->SetActive(true); }, true, true},
         ChangeCase{"SwitchOffAGraphic", [](Scene& s) { s.label->SetEnabled(false); }, true, true},
         ChangeCase{"AddARenderer", [](Scene& s) { s.tile->AddComponent<MeshRenderer>(); }, true, true},
@@ -112,6 +113,14 @@ TEST(DrawList, HoldsWhatIsActiveInTreeOrderAndGreysUnderAButtonThatCannotBePress
     s.button->GetComponent<Button>()->interactable = false;
     EXPECT_TRUE(list.UnderDisabledButton(list.ui()[0]));
     EXPECT_TRUE(list.UnderDisabledButton(list.ui()[1]));
+    EXPECT_TRUE(list.Greyed(list.ui()[0]));
+    EXPECT_TRUE(list.Greyed(list.ui()[1]));
+    // A note on why the button cannot be pressed stays as it is.
+    s.label->fadesWithButton = false;
+    EXPECT_TRUE(list.Greyed(list.ui()[0]));
+    EXPECT_FALSE(list.Greyed(list.ui()[1]));
+    s.button->GetComponent<Button>()->interactable = true;
+    EXPECT_FALSE(list.Greyed(list.ui()[0]));
 
     world().Destroy(s.button);
     fx.Step(); // frees it: a list made before would now point at freed memory

@@ -454,6 +454,8 @@ TEST_F(UiTest, TemplateBuildsComponentsWithTheirSettings) {
     EXPECT_TRUE(label->bold);
     EXPECT_FLOAT_EQ(label->lineSpacing, 1.25f);
     EXPECT_EQ(label->color, glm::vec4(0, 0, 0, 1));
+    EXPECT_FALSE(label->fadesWithButton);
+    EXPECT_TRUE(okObj->Find("face")->GetComponent<Graphic>()->fadesWithButton);
 
     auto* slider = panel->Find("bar")->GetComponent<Slider>();
     ASSERT_TRUE(slider);

@@ -8,8 +8,11 @@
 #include "engine/mesh_renderer.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/common_handle.h"
+#include "puzzle/slot_bar.h"
 #include "shell/main_manager.h"
 #include "support/game_harness.h"
+#include "ui/panel_main.h"
+#include "ui/ui_manager.h"
 
 using testing_support::GameHarness;
 
@@ -241,4 +244,150 @@ TEST(BoxHandle, TheHeapIsWonOnlyOnceNothingIsStillFlyingToTheBar) {
     mm.BoxFaying = 0;
     mm.CheckWin();
     EXPECT_EQ(mm.State(), GameState::Stop);
+}
+
+namespace {
+
+// A heap of the given items and kinds in a running level, with the in-level panel's bar to
+// take what the skills send it.
+class SkillHeap : public ::testing::Test {
+protected:
+    struct Placed {
+        glm::vec3 pos;
+        BoxType kind;
+    };
+    void Build(const std::vector<Placed>& items) {
+        ASSERT_NE(UIManager::Instance().ShowPanel<PanelMain>(panelLevel::Normal), nullptr);
+        std::vector<glm::vec3> at;
+        for (const Placed& p : items)
+            at.push_back(p.pos);
+        MainManager::Instance().SetMap(MakeMap(at)->transform(), 0);
+        ASSERT_EQ(Heap().m_listBox->size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            BoxData3D& d = *(*Heap().m_listBox)[i];
+            d.type = items[i].kind;
+            d.render->SetMaterial(
+                engine::resources().Load<engine::Material>("Materials/" + BoxTypeName(d.type)));
+        }
+        // Covers and darkening as the level starts, for the kinds just given.
+        MainManager::Instance().ClearBox({});
+    }
+    const BoxData3D& At(std::size_t i) const { return *(*Heap().m_listBox)[i]; }
+    // The items the find took, by index.
+    std::vector<std::size_t> Taken() const {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < Heap().m_listBox->size(); ++i)
+            if (!At(i).activity) out.push_back(i);
+        return out;
+    }
+    void Find(BoxType kind, int wanted) {
+        auto asked = std::make_shared<BoxData3D>();
+        asked->type = kind;
+        MainManager::Instance().FindBox(asked, wanted);
+    }
+
+    GameHarness game_;
+};
+
+constexpr BoxType A1 = BoxType::A1, B1 = BoxType::B1, C1 = BoxType::C1;
+
+} // namespace
+
+TEST_F(SkillHeap, FindReachesTheBottomLayerAndTakesCoveredItems) {
+    // The last two A1 lie on layer 0, each under a B1 of layer 2.
+    Build({{{0, 0.1f, 0}, A1},
+           {{3, 0.1f, 0}, A1},
+           {{0, 0.9f, 0}, B1},
+           {{3, 0.9f, 0}, B1},
+           {{6, 0.9f, 0}, B1},
+           {{6, 1.7f, 3}, C1}});
+    ASSERT_EQ(BoxHandle::LayerOf(At(0).OriginPos.y), 0);
+    ASSERT_GT(At(0).CoveredNum, 0);
+    ASSERT_GT(At(1).CoveredNum, 0);
+    Find(A1, 2);
+    EXPECT_EQ(Taken(), (std::vector<std::size_t>{0, 1}));
+    EXPECT_TRUE(At(0).flying);
+    EXPECT_TRUE(At(1).flying);
+    EXPECT_EQ(MainManager::Instance().BoxFaying, 2);
+    game_->Seconds(BoxHandle::kFlightSeconds + 0.05);
+    const PanelBoxHandle& bar = *UIManager::Instance().GetPanel<PanelMain>()->boxHandle;
+    EXPECT_EQ(bar.m_listBox[0].type, A1);
+    EXPECT_EQ(bar.m_listBox[1].type, A1);
+}
+
+TEST_F(SkillHeap, FindTakesTheHighestLayersFirstInListOrderWithinALayer) {
+    // A1 on layers 0, 3, 5 and 3, in that list order; the first layer-3 one is covered by the
+    // C1 of layer 4.
+    Build({{{0, 0.1f, 0}, A1},
+           {{3, 1.3f, 0}, A1},
+           {{6, 2.1f, 0}, A1},
+           {{9, 1.3f, 0}, A1},
+           {{3, 1.7f, 0}, C1},
+           {{9, 0.1f, 6}, B1}});
+    ASSERT_EQ(BoxHandle::LayerOf(At(2).OriginPos.y), 5);
+    ASSERT_GT(At(1).CoveredNum, 0);
+    Find(A1, 2);
+    EXPECT_EQ(Taken(), (std::vector<std::size_t>{1, 2}));
+
+    // One more wanted: the other layer-3 item, before the one on layer 0.
+    game_->Seconds(BoxHandle::kFlightSeconds + 0.05);
+    Find(A1, 1);
+    EXPECT_EQ(Taken(), (std::vector<std::size_t>{1, 2, 3}));
+}
+
+TEST_F(SkillHeap, ShuffleKeepsKindsAndPlacesAndDarkensByCoverAgain) {
+    // Five items over ten, each upper one covering two lower ones: all ten lower ones are grey.
+    std::vector<Placed> items;
+    const BoxType kinds[] = {A1, B1, C1, B1, A1, C1, C1, A1, B1, A1, B1, C1, A1, B1, C1};
+    for (int i = 0; i < 15; ++i) {
+        const bool upper = i >= 10;
+        const float x = static_cast<float>(upper ? (i - 10) * 2 : i % 5 * 2) + (upper ? 0.5f : 0.0f);
+        const float z = upper ? 0.5f : static_cast<float>(i / 5);
+        items.push_back({{x, upper ? 0.9f : 0.1f, z}, kinds[i]});
+    }
+    Build(items);
+    // One item taken before the shuffle keeps its kind.
+    ASSERT_EQ(At(12).CoveredNum, 0);
+    MainManager::Instance().ClickBox(At(12).tran->Find("box:box_0"));
+    ASSERT_FALSE(At(12).activity);
+    game_->Seconds(BoxHandle::kFlightSeconds + 0.05);
+
+    struct Before {
+        BoxType kind;
+        glm::vec3 pos;
+        int covered;
+        bool active;
+    };
+    std::vector<Before> before;
+    std::multiset<BoxType> activeKinds;
+    int grey = 0;
+    for (const BoxData3DPtr& d : *Heap().m_listBox) {
+        before.push_back({d->type, d->tran->position(), d->CoveredNum, d->activity});
+        if (d->activity) activeKinds.insert(d->type);
+        grey += d->activity && d->CoveredNum > 0 ? 1 : 0;
+    }
+    ASSERT_GE(grey, 5) << "the fixture has covered items to darken";
+
+    MainManager::Instance().BoxDisrupt();
+
+    std::multiset<BoxType> after;
+    int moved = 0;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(i);
+        const BoxData3D& d = At(i);
+        EXPECT_EQ(d.tran->position(), before[i].pos);
+        EXPECT_EQ(d.CoveredNum, before[i].covered);
+        EXPECT_EQ(d.activity, before[i].active);
+        if (!d.activity) {
+            EXPECT_EQ(d.type, before[i].kind) << "only the heap is shuffled";
+            continue;
+        }
+        after.insert(d.type);
+        moved += d.type != before[i].kind ? 1 : 0;
+        EXPECT_EQ(d.render->drawnMaterial()->path, "Materials/" + BoxTypeName(d.type))
+            << "the picture follows";
+        EXPECT_EQ(ColorOf(d), d.CoveredNum > 0 ? glm::vec4(0.3f, 0.3f, 0.3f, 1) : glm::vec4(1));
+    }
+    EXPECT_EQ(after, activeKinds);
+    EXPECT_GT(moved, 0) << "the kinds were shuffled";
 }

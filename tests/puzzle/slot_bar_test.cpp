@@ -206,6 +206,7 @@ TEST(SlotBarTiming, ThirdOfAKindBreaksAtItsLandingAndTheRestClosesUp) {
 }
 
 TEST_F(SlotBar, SevenDifferentKindsLoseTheLevelAndTheFailPanelFollowsASecondLater) {
+    MainManager::Instance().EnterGame(); // the fail panel is the level's, so a level is needed
     Land({A1, B1, C1, D1, E1, F1});
     EXPECT_EQ(MainManager::Instance().State(), GameState::Runtime);
     Land({A2});
@@ -275,16 +276,18 @@ TEST_F(SlotBar, BackAndFindWithNothingToActOnSpendNothing) {
     EXPECT_FALSE(bar_.CanSkills());
 }
 
-TEST_F(SlotBar, ResetEmptiesTheBarAndStopsTheMeter) {
+TEST_F(SlotBar, ResetEmptiesTheBarAndTheMeterDrainsOn) {
     Land({A1, A1, A1, B1});
     bar_.ResetBox();
     EXPECT_EQ(Kinds(bar_), Bar({}));
     for (int i = 0; i < PanelBoxHandle::kSlots; ++i)
         EXPECT_FALSE(PictureShown(i));
     EXPECT_TRUE(bar_.m_listReturn->empty());
-    const float meter = bar_.m_ClearProgress;
-    game_->Seconds(4.0);
-    EXPECT_FLOAT_EQ(bar_.m_ClearProgress, meter);
+    EXPECT_FLOAT_EQ(bar_.m_ClearProgress, 2.0f);
+    game_->Seconds(3.0);
+    EXPECT_NEAR(bar_.m_ClearProgress, 1.0f, 0.02f);
+    game_->Seconds(1.5);
+    EXPECT_LE(bar_.m_ClearProgress, 0.0f);
 }
 
 TEST_F(SlotBar, ShowLogWritesOneLinePerSlot) {

@@ -118,3 +118,21 @@ TEST(DelayCall, FiresInTheFirstFrameWhoseStepsReachItsTimeAtAnyStep) {
         EXPECT_EQ(tween, c.frame);
     }
 }
+
+// A call whose owner is gone is dropped without running; the living ones keep their order.
+TEST(DelayCall, ACallWhoseOwnerIsGoneIsDroppedAndTheOthersKeepTheirOrder) {
+    GameHarness game;
+    ToolsManager& tm = ToolsManager::Instance();
+    std::vector<std::string> calls;
+    auto owner = std::make_unique<engine::Object>();
+    const std::size_t pending = tm.DH->pendingCount();
+    tm.DelayCall(0.25f, [&] { calls.push_back("a"); });
+    tm.DelayCall(0.25f, engine::Callback::Bound(owner.get(), [&] { calls.push_back("owned"); }));
+    tm.DelayCall(0.25f, [&] { calls.push_back("b"); });
+    game->Step(8);
+    owner.reset();
+    game->Step(1);
+    EXPECT_EQ(tm.DH->pendingCount(), pending + 2) << "dropped in the first pass after its owner went";
+    game->Step(7);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
+}

@@ -15,7 +15,7 @@ using testing_support::GameHarness;
 TEST(LevelEnd, WinStopsShowsTheEffectAndOpensTheWinPanelThreeSecondsLater) {
     GameHarness game;
     MainManager& mm = MainManager::Instance();
-    mm.SetState(GameState::Runtime);
+    mm.EnterGame(); // what a level's end delays belongs to that level
     mm.WinHandle();
     EXPECT_EQ(mm.State(), GameState::Stop);
     engine::SceneObject* group = mm.Com->m_tranEffectGroup->gameObject();
@@ -36,9 +36,9 @@ TEST(LevelEnd, FailOpensTheFailPanelForTheRescueStateOneSecondLater) {
     };
     for (Case c : {Case{0, false}, Case{1, true}, Case{-3, true}}) {
         GameHarness game;
-        engine::settings().SetInt("UserTips4", c.userTips4);
         MainManager& mm = MainManager::Instance();
-        mm.SetState(GameState::Runtime);
+        mm.EnterGame(); // level 0 clears the revive mark, so it is set after
+        engine::settings().SetInt("UserTips4", c.userTips4);
         mm.FailHandle();
         EXPECT_EQ(mm.State(), GameState::Stop);
         game->Step(63);
@@ -47,5 +47,26 @@ TEST(LevelEnd, FailOpensTheFailPanelForTheRescueStateOneSecondLater) {
         game->Step(1);
         EXPECT_EQ(UIManager::Instance().GetPanel<PanelFail>() != nullptr, !c.second) << c.userTips4;
         EXPECT_EQ(UIManager::Instance().GetPanel<PanelFail2>() != nullptr, c.second) << c.userTips4;
+    }
+}
+
+TEST(LevelEnd, ALevelLeftBeforeItsResultPanelOpensNone) {
+    struct Case {
+        const char* name;
+        void (MainManager::*end)();
+    };
+    for (Case c : {Case{"win", &MainManager::WinHandle}, Case{"fail", &MainManager::FailHandle}}) {
+        SCOPED_TRACE(c.name);
+        GameHarness game;
+        MainManager& mm = MainManager::Instance();
+        mm.EnterGame();
+        (mm.*c.end)();
+        game->Step(10);
+        mm.ExitGame();
+        game->Seconds(4.0);
+        UIManager& ui = UIManager::Instance();
+        EXPECT_EQ(ui.GetPanel<PanelWin>(), nullptr);
+        EXPECT_EQ(ui.GetPanel<PanelFail>(), nullptr);
+        EXPECT_EQ(ui.GetPanel<PanelFail2>(), nullptr);
     }
 }

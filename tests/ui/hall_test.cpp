@@ -127,3 +127,158 @@ TEST(Hall, ClosingWithinItsFirstSecondSkipsThePlatformCheck) {
     EXPECT_EQ(game->engine().world().Find(kNormal + "PanelHall"), nullptr);
     EXPECT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
 }
+
+namespace {
+
+// A "CurLevel" that names no row of the level table, as a hand-edited file may hold.
+struct StoredLevel {
+    const char* name;
+    int value;
+};
+
+void PrintTo(const StoredLevel& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HallStoredLevel : public ::testing::TestWithParam<StoredLevel> {};
+
+} // namespace
+
+TEST_P(HallStoredLevel, OutsideTheLevelTableReadsAsZeroWithAWarning) {
+    const int stored = GetParam().value;
+    UiGame game(UiGame::Options{.today = kToday});
+    engine::Settings& s = engine::settings();
+    s.SetInt(level_keys::kCurLevel, stored);
+    s.SetInt(level_keys::kToDay, kToday.day);
+    s.SetInt(level_keys::kToDate, kToday.Packed());
+    game.ToHall();
+    EXPECT_TRUE(game.Active(kHall + "panel/Start/Tips2"));
+    EXPECT_FALSE(game.Active(kHall + "panel/Start/Tips")) << "a run still open, not a finished one";
+    ASSERT_TRUE(game.Interactable(kHall + "panel/Start"));
+
+    game.StartRun();
+    ASSERT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
+    EXPECT_NE(game->engine().world().Find("Map1"), nullptr);
+    EXPECT_EQ(game.Text(kMain + "panel/lvTxt"), "第1关");
+    EXPECT_TRUE(game.LogHas("settings: \"CurLevel\" is " + std::to_string(stored) +
+                            ", not a level from 0 to 77; it is read as 0"));
+    EXPECT_EQ(s.GetInt(level_keys::kCurLevel), stored) << "the file keeps what it held";
+
+    // Level 0 won: the run goes on at level 1.
+    game.WinLevelZero();
+    game->Seconds(3.5);
+    EXPECT_EQ(s.GetInt(level_keys::kCurLevel), 1);
+    EXPECT_EQ(game.Text(kMain + "panel/lvTxt"), "第2关");
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, HallStoredLevel,
+                         ::testing::Values(StoredLevel{"MinusOne", -1}, StoredLevel{"PastTheTable", 78},
+                                           StoredLevel{"Largest", 2147483647},
+                                           StoredLevel{"Smallest", -2147483647 - 1}),
+                         [](const ::testing::TestParamInfo<StoredLevel>& i) {
+                             return std::string(i.param.name);
+                         });
+
+namespace {
+
+// A hall left open over midnight, on the day a run was started.
+struct MidnightCase {
+    const char* name;
+    int curLevel;
+    double step;
+};
+
+void PrintTo(const MidnightCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HallOverMidnight : public ::testing::TestWithParam<MidnightCase> {};
+
+} // namespace
+
+TEST_P(HallOverMidnight, TheDayCheckRunsAgainOnTheNewDate) {
+    const MidnightCase& c = GetParam();
+    UiGame game(UiGame::Options{.step = c.step, .today = kToday});
+    engine::Settings& s = engine::settings();
+    s.SetInt(level_keys::kCurLevel, c.curLevel);
+    s.SetInt(level_keys::kToDay, kToday.day);
+    s.SetInt(level_keys::kToDate, kToday.Packed());
+    game.ToHall();
+    const bool finished = c.curLevel >= 2;
+    ASSERT_TRUE(game.Active(kHall + "panel/Start/Tips2"));
+    ASSERT_EQ(game.Active(kHall + "panel/Start/Tips"), finished);
+    ASSERT_EQ(game.Interactable(kHall + "panel/Start"), !finished);
+
+    // The same date: nothing changes however long the hall stays open.
+    game->Seconds(3.0);
+    EXPECT_TRUE(game.Active(kHall + "panel/Start/Tips2"));
+    EXPECT_EQ(game.Active(kHall + "panel/Start/Tips"), finished);
+    EXPECT_EQ(game.Interactable(kHall + "panel/Start"), !finished);
+
+    engine::SetTodayForTesting(engine::LocalDate{2024, 3, 16});
+    game->Seconds(1.0);
+    game->Step(1);
+    EXPECT_FALSE(game.Active(kHall + "panel/Start/Tips2"));
+    EXPECT_FALSE(game.Active(kHall + "panel/Start/Tips"));
+    ASSERT_TRUE(game.Interactable(kHall + "panel/Start"));
+
+    game.StartRun();
+    ASSERT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
+    EXPECT_EQ(s.GetInt(level_keys::kCurLevel), 0);
+    EXPECT_EQ(s.GetInt(level_keys::kToDay), 16);
+    EXPECT_EQ(s.GetInt(level_keys::kToDate), 20240316);
+    EXPECT_NE(game->engine().world().Find("Map1"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, HallOverMidnight,
+    ::testing::Values(MidnightCase{"Finished_64", 2, 1.0 / 64.0}, MidnightCase{"Finished_60", 2, 1.0 / 60.0},
+                      MidnightCase{"Open_64", 0, 1.0 / 64.0}, MidnightCase{"Open_60", 0, 1.0 / 60.0}),
+    [](const ::testing::TestParamInfo<MidnightCase>& i) { return std::string(i.param.name); });
+
+namespace {
+
+// What the hall's two notes say in each state of the day, in each language: the note above the
+// button says a run was started today, the one below says it was won; together they must agree.
+struct NotesCase {
+    const char* name;
+    engine::Language language;
+    int curLevel;
+    const char* above; // "Tips2"
+    const char* below; // "Tips", shown only once the run is won
+};
+
+void PrintTo(const NotesCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HallNotes : public ::testing::TestWithParam<NotesCase> {};
+
+} // namespace
+
+TEST_P(HallNotes, SayOneThingInEachDayState) {
+    const NotesCase& c = GetParam();
+    UiGame game(UiGame::Options{.today = kToday, .language = c.language});
+    engine::Settings& s = engine::settings();
+    s.SetInt(level_keys::kCurLevel, c.curLevel);
+    s.SetInt(level_keys::kToDay, kToday.day);
+    s.SetInt(level_keys::kToDate, kToday.Packed());
+    game.ToHall();
+    ASSERT_TRUE(game.Active(kHall + "panel/Start/Tips2"));
+    EXPECT_EQ(game.Text(kHall + "panel/Start/Tips2"), c.above);
+    EXPECT_EQ(game.Active(kHall + "panel/Start/Tips"), c.below != nullptr);
+    if (c.below) {
+        EXPECT_EQ(game.Text(kHall + "panel/Start/Tips"), c.below);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, HallNotes,
+    ::testing::Values(NotesCase{"RunOpenChinese", engine::Language::Chinese, 0, "今天已开始挑战", nullptr},
+                      NotesCase{"RunWonChinese", engine::Language::Chinese, 2, "今天已开始挑战",
+                                "今天的两关已通过，明天再来吧！"},
+                      NotesCase{"RunOpenEnglish", engine::Language::English, 0, "Today's run has started",
+                                nullptr},
+                      NotesCase{"RunWonEnglish", engine::Language::English, 2, "Today's run has started",
+                                "Both levels won! Come back tomorrow!"}),
+    [](const ::testing::TestParamInfo<NotesCase>& i) { return std::string(i.param.name); });

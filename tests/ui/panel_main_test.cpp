@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/ui/image.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/level_keys.h"
 #include "puzzle/slot_bar.h"
@@ -232,3 +233,180 @@ TEST_F(InLevel, TheDividendsShowTwoDecimalsAndFollowTheSavedStateWithinASecond) 
         EXPECT_EQ(game_.Text(kMain + "panel/DividendsBtn/countTxt"), c.shown) << c.amount;
     }
 }
+
+namespace {
+
+// The pauses between levels, with the game manager stopped: after a win, until the next level
+// comes; after a full bar, until the fail panel opens.
+enum class Pause { AfterWin, AfterFullBar };
+
+struct PauseCase {
+    const char* button;
+    Pause pause;
+    double step;
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.button << (c.pause == Pause::AfterWin ? " after a win" : " after a full bar");
+}
+
+// What a skill could change: the counters, the used-in-this-run keys, the bar, the heap.
+struct Played {
+    std::vector<int> counts;
+    std::vector<int> used;
+    std::vector<BoxType> bar;
+    std::vector<std::pair<BoxType, bool>> heap;
+    bool operator==(const Played&) const = default;
+};
+
+Played Now() {
+    Played p;
+    for (const Skill& s : {kBack, kFind, kDisrupt}) {
+        p.counts.push_back(Count(s));
+        p.used.push_back(engine::settings().GetInt(s.usedKey));
+    }
+    for (const BoxData& slot : Bar().m_listBox)
+        p.bar.push_back(slot.type);
+    for (const BoxData3DPtr& item : *MainManager::Instance().BH->m_listBox)
+        p.heap.emplace_back(item->type, item->activity);
+    return p;
+}
+
+class SkillInPause : public InLevel, public ::testing::WithParamInterface<PauseCase> {
+protected:
+    SkillInPause() : InLevel(UiGame::Options{.step = GetParam().step}) {}
+};
+
+} // namespace
+
+TEST_P(SkillInPause, DoesNothingAndSpendsNothing) {
+    const PauseCase& c = GetParam();
+    DataManager& wallet = DataManager::Instance();
+    wallet.IncomeExpensesMoney(1);
+    wallet.IncomeExpensesParameter1(1);
+    wallet.IncomeExpensesParameter2(1);
+    game_.WinLevelZero();
+    if (c.pause == Pause::AfterWin) {
+        game_->Seconds(0.4); // the win check, 0.35 s after the last landing
+    } else {
+        game_->Seconds(3.5);
+        ASSERT_EQ(engine::settings().GetInt(level_keys::kCurLevel), 1);
+        game_.FillBarWithoutTriples();
+    }
+    ASSERT_EQ(MainManager::Instance().State(), GameState::Stop);
+    const float meter = Bar().m_ClearProgress;
+    ASSERT_GT(meter, 0.0f) << "level 0's triples filled the meter";
+    const Played before = Now();
+
+    game_.Click(kMain + c.button);
+    game_->Step(1);
+    EXPECT_TRUE(Now() == before);
+    EXPECT_EQ(MainManager::Instance().BoxFaying, 0);
+    EXPECT_GT(Bar().m_ClearProgress, 0.0f) << "the meter is not emptied";
+    for (const char* tip : {"Tip1", "Tip2", "Tip3"})
+        EXPECT_FALSE(game_.Active(kMain + tip)) << tip;
+    for (const Skill& s : {kBack, kFind, kDisrupt})
+        EXPECT_TRUE(game_.Interactable(kMain + s.button)) << s.button;
+
+    if (c.pause == Pause::AfterWin) {
+        // Level 1 comes with every skill still to be used.
+        game_->Seconds(3.5);
+        ASSERT_EQ(engine::settings().GetInt(level_keys::kCurLevel), 1);
+        EXPECT_EQ(MainManager::Instance().State(), GameState::Runtime);
+        for (const Skill& s : {kBack, kFind, kDisrupt}) {
+            EXPECT_EQ(Count(s), 1) << s.button;
+            EXPECT_EQ(engine::settings().GetInt(s.usedKey), 0) << s.button;
+        }
+    } else {
+        // The fail panel opens over the full bar.
+        game_->Seconds(1.0);
+        EXPECT_NE(UIManager::Instance().GetPanel<PanelFail>(), nullptr);
+        EXPECT_EQ(Now().bar, before.bar);
+        EXPECT_EQ(std::count(before.bar.begin(), before.bar.end(), BoxType::nont), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Skills, SkillInPause, ::testing::ValuesIn([] {
+                             std::vector<PauseCase> cases;
+                             for (const char* button : {"BtnBack", "BtnFind", "BtnDisrupt", "BtnClear"})
+                                 for (Pause pause : {Pause::AfterWin, Pause::AfterFullBar})
+                                     for (double step : {1.0 / 64.0, 1.0 / 60.0})
+                                         cases.push_back({button, pause, step});
+                             return cases;
+                         }()),
+                         [](const ::testing::TestParamInfo<PauseCase>& i) {
+                             return std::string(i.param.button) +
+                                    (i.param.pause == Pause::AfterWin ? "_AfterWin" : "_AfterFullBar") +
+                                    (i.param.step == 1.0 / 60.0 ? "_60" : "_64");
+                         });
+
+namespace {
+
+// The ways a level empties its bar: a win, the restart button, the clear button.
+enum class BarReset { Win, Restart, Clear };
+
+struct MeterCase {
+    const char* name;
+    BarReset reset;
+    double step;
+};
+
+void PrintTo(const MeterCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class MeterAfterReset : public InLevel, public ::testing::WithParamInterface<MeterCase> {
+protected:
+    MeterAfterReset() : InLevel(UiGame::Options{.step = GetParam().step}) {}
+
+    // Level 0 has three kinds, so the bar never fills: tapping on breaks a triple soon.
+    void TapUntilATripleBreaks() {
+        const float before = Bar().m_ClearProgress;
+        for (int guard = 0; guard < 18 && Bar().m_ClearProgress <= before; ++guard) {
+            game_.TapItem(game_.Uncovered().front());
+            if (HasFatalFailure()) return;
+        }
+        ASSERT_GT(Bar().m_ClearProgress, before);
+    }
+};
+
+} // namespace
+
+TEST_P(MeterAfterReset, TheMeterDrainsOnAsBefore) {
+    switch (GetParam().reset) {
+    case BarReset::Win:
+        game_.WinLevelZero();
+        game_->Seconds(3.5);
+        ASSERT_EQ(engine::settings().GetInt(level_keys::kCurLevel), 1);
+        break;
+    case BarReset::Restart:
+        TapUntilATripleBreaks();
+        game_.Click(kMain + "panel/BtnRestart");
+        break;
+    case BarReset::Clear:
+        TapUntilATripleBreaks();
+        game_.TapItem(game_.Uncovered().front());
+        game_.Click(kMain + "BtnClear");
+        ASSERT_FALSE(Bar().CanSkills()) << "the bar was emptied";
+        TapUntilATripleBreaks();
+        break;
+    }
+    ASSERT_EQ(MainManager::Instance().State(), GameState::Runtime);
+    game_->Seconds(2.0); // the quiet spell after the last triple is over
+    const float from = Bar().m_ClearProgress;
+    ASSERT_GT(from, 1.0f);
+    game_->Seconds(1.0);
+    EXPECT_NEAR(Bar().m_ClearProgress, from - 1.0f, 0.05f);
+    EXPECT_FLOAT_EQ(Bar().m_imgProgress->fillAmount(), Bar().m_ClearProgress * 0.0625f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resets, MeterAfterReset,
+                         ::testing::Values(MeterCase{"Win_64", BarReset::Win, 1.0 / 64.0},
+                                           MeterCase{"Win_60", BarReset::Win, 1.0 / 60.0},
+                                           MeterCase{"Restart_64", BarReset::Restart, 1.0 / 64.0},
+                                           MeterCase{"Restart_60", BarReset::Restart, 1.0 / 60.0},
+                                           MeterCase{"Clear_64", BarReset::Clear, 1.0 / 64.0},
+                                           MeterCase{"Clear_60", BarReset::Clear, 1.0 / 60.0}),
+                         [](const ::testing::TestParamInfo<MeterCase>& i) {
+                             return std::string(i.param.name);
+                         });

@@ -45,6 +45,7 @@ UiGame::UiGame(Options options) {
     c.deviceSdk = true;
     c.channel = options.channel;
     c.adsMode = options.ads;
+    c.language = options.language;
     session_ = std::make_unique<GameSession>(c);
     EXPECT_TRUE(testing_support::RunLoadingScene(*session_)) << "the main scene did not come in";
     session_->Step(1);

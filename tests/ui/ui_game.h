@@ -25,6 +25,7 @@ public:
         std::string ads = "success";
         // The local date the game sees; kept until the game is gone.
         engine::LocalDate today{2024, 3, 15};
+        engine::Language language = engine::Language::Chinese;
     };
     UiGame() : UiGame(Options{}) {}
     explicit UiGame(Options options);

@@ -8,6 +8,7 @@ namespace engine {
 void Graphic::Configure(const nlohmann::json& j, const PathResolver&) {
     color = json_util::Vec4(j, "color", color);
     raycastTarget = json_util::Bool(j, "raycastTarget", raycastTarget);
+    fadesWithButton = json_util::Bool(j, "fadesWithButton", fadesWithButton);
     SetEnabled(json_util::Bool(j, "enabled", enabled()));
 }
 

@@ -20,6 +20,9 @@ public:
     Drawn<glm::vec4> color{glm::vec4(1.0f)};
     // Whether pointer hits stop here; off for decorations over buttons.
     bool raycastTarget = true;
+    // Whether a disabled button above greys it out with the rest of the button; off for a note
+    // that says why the button cannot be pressed, which must stay readable.
+    Drawn<bool> fadesWithButton = true;
 };
 
 } // namespace engine

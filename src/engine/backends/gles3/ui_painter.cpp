@@ -129,7 +129,7 @@ void UiPainter::Paint(const DrawList& list, std::int64_t frame) {
     using Kind = DrawList::UiEntry::Kind;
     for (const DrawList::UiEntry& e : list.ui()) {
         if (!e.graphic->enabled()) continue;
-        disabled_ = list.UnderDisabledButton(e);
+        disabled_ = list.Greyed(e);
         switch (e.kind) {
         case Kind::Image:
             PaintImage(static_cast<const Image&>(*e.graphic));
