@@ -17,6 +17,9 @@ using monkey::GameSetup;
 using monkey::Outcome;
 using Clock = std::chrono::steady_clock;
 
+// Plays of a failing game before it is shrunk, to see that its actions bring the failure back.
+constexpr int kReplaysBeforeShrinking = 3;
+
 std::uint64_t Mix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ull;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -83,6 +86,18 @@ void Report(const monkey::Options& o, const GameSetup& setup, const Outcome& out
     Write(o.out / (name + "-full.txt"), {setup, out.actions}, about);
     if (!o.shrink) return;
 
+    // A failure that the same actions do not bring back depends on more than them (threads,
+    // real time): nothing to shrink, and the full list is what there is.
+    bool again = false;
+    for (int i = 0; i < kReplaysBeforeShrinking && !again; ++i) {
+        const Outcome replayed = Play(o, setup, {out.actions, 0});
+        again = replayed.violation && replayed.violation->rule == rule;
+    }
+    if (!again) {
+        std::cout << "the same actions played again " << kReplaysBeforeShrinking
+                  << " times did not fail: the failure depends on more than the actions (timing, threads)\n";
+        return;
+    }
     std::cout << "shrinking (at most " << o.shrinkSeconds << " s)..." << std::endl;
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(o.shrinkSeconds));
@@ -95,9 +110,9 @@ void Report(const monkey::Options& o, const GameSetup& setup, const Outcome& out
     monkey::ShrinkReport report;
     std::vector<Action> shrunk = monkey::Shrink({out.actions, out.costs}, probe, deadline, &report);
     // The shrunk list once more, for the detail of its own failure.
-    Outcome again = Play(o, setup, {shrunk, 0});
-    if (again.violation && again.violation->rule == rule)
-        last = again;
+    Outcome final = Play(o, setup, {shrunk, 0});
+    if (final.violation && final.violation->rule == rule)
+        last = final;
     else
         std::cout
             << "(played again, the shrunk game did not fail the same way: the game is not deterministic)\n";
