@@ -100,6 +100,12 @@ TEST(Analyze, TheThreadsDoNotChangeTheOutput) {
     EXPECT_EQ(table1, table3);
     EXPECT_EQ(std::count(csv1.begin(), csv1.end(), '\n'), 7) << csv1;
     EXPECT_EQ(csv1, csv3);
+    // Each table took its file's place whole; nothing was left beside them.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"deals-1.csv", "deals-3.csv"}));
 }
 
 TEST(Analyze, BadFlagsExitWithTwoAndSayWhy) {
