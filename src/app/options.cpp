@@ -224,6 +224,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--autoplay plays on its own: it does not go with --control, --view-map or --screenshot";
         return std::nullopt;
     }
+    if (!o.screenshot.empty() && o.frames == 0) {
+        error = "--screenshot saves the last frame drawn, and --frames 0 draws none: give 1 or more";
+        return std::nullopt;
+    }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window, not --headless";
         return std::nullopt;
