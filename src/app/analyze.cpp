@@ -277,8 +277,8 @@ public:
     static int signal() { return g_interrupted.load(); }
 
 private:
-    struct sigaction int_ {
-    }, term_{};
+    struct sigaction int_; // filled in by the constructor
+    struct sigaction term_;
 };
 
 // The progress bar, drawn in place on a terminal.
