@@ -2,10 +2,18 @@
 // input and resource templates.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/behaviour.h"
 #include "engine/data_folder.h"
@@ -558,6 +566,126 @@ TEST(FileRead, ReadsUpToItsLimitAndNamesWhatItRefuses) {
             EXPECT_NE(error.find(c.why), std::string::npos) << error;
         }
     }
+}
+
+// A named pipe, a folder or a device in a file's place is refused at once with what it is, never
+// waited on: nothing will ever write into the pipe.
+TEST(FileRead, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    testing_support::TempDir dir;
+    const auto pipe = dir.path() / "settings.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto folder = dir.path() / "window.json";
+    std::filesystem::create_directory(folder);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {pipe, "is not a regular file \\(a named pipe\\)"},
+        {folder, "is not a regular file \\(a folder\\)"},
+        {"/dev/zero", "is not a regular file \\(a device\\)"}};
+    for (const auto& [file, why] : cases) {
+        auto read = [&file = file] {
+            // A read that waits ends here as a failure rather than stopping the tests.
+            ::alarm(30);
+            std::string text, error;
+            const bool done = ReadFile(file, text, &error);
+            std::fputs(error.c_str(), stderr);
+            std::_Exit(done ? 1 : 0);
+        };
+        EXPECT_EXIT(read(), ::testing::ExitedWithCode(0), file.filename().string() + ": " + why) << file;
+    }
+}
+
+// The same for the temporary file a save goes through: no save waits on a pipe, nor pours the
+// file into one, and the saved file stays as it was.
+TEST(FileWrite, ANamedPipeInTheTemporarysPlaceFailsTheSaveAtOnce) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    ASSERT_TRUE(WriteFileAtomic(file, "{\"old\": 1}"));
+    ASSERT_EQ(::mkfifo((dir.path() / "settings.json.tmp").c_str(), 0600), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto save = [&] {
+        ::alarm(30);
+        std::string error;
+        const bool written = WriteFileAtomic(file, "{\"new\": 2}", &error);
+        std::fputs(error.c_str(), stderr);
+        std::_Exit(written ? 1 : 0);
+    };
+    EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), "cannot write .*settings.json.tmp");
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    EXPECT_EQ(text, "{\"old\": 1}");
+}
+
+// A temporary file left longer by an earlier save that stopped half way is written over whole:
+// the saved file is the new text and nothing of the old.
+TEST(FileWrite, ALeftoverTemporaryIsWrittenOverWhole) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::ofstream(dir.path() / "settings.json.tmp")
+        << "{\"MyMoney\": 123456789, \"pad\": \"" << std::string(4000, 'x') << "\"}";
+    ASSERT_TRUE(WriteFileAtomic(file, "{}\n"));
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    EXPECT_EQ(text, "{}\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.tmp"));
+}
+
+// A save that the system stops half way (here the size a process may write, which holds for root
+// too) leaves the old file whole and no temporary behind, and says which file and why.
+TEST(FileWrite, ASaveCutShortLeavesTheOldFileWhole) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "HB_Data_1.0.json";
+    const std::string old = "{\"userID\": 412345}\n";
+    ASSERT_TRUE(WriteFileAtomic(file, old));
+    const std::string longer = "{\"pad\": \"" + std::string(64 * 1024, 'x') + "\"}\n";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto save = [&] {
+        // Past 4 KiB a write fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+        std::string error;
+        const bool written = WriteFileAtomic(file, longer, &error);
+        std::fputs(error.c_str(), stderr);
+        std::_Exit(written ? 1 : 0);
+    };
+    EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), "cannot write .*HB_Data_1.0.json: File too large$");
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    EXPECT_EQ(text, old);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "HB_Data_1.0.json.tmp"));
+}
+
+// Of each file only the newest copies kept aside stay, so a file found broken at every launch
+// does not fill the folder; copies of other files, and files that only look like copies, stay.
+TEST(KeepAside, KeepsTheNewestCopiesOfEachFile) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    auto write = [](const std::filesystem::path& f, const std::string& text) { std::ofstream(f) << text; };
+    // From launches long ago.
+    for (const char* stamp : {"1000", "2000", "2000-2", "3000"})
+        write(dir.path() / ("settings.json.broken-" + std::string(stamp)), "old");
+    write(dir.path() / "settings.json.broken-notes", "the player's");
+    write(dir.path() / "window.json.broken-1000", "another file's");
+    // More than ten in one second, so the numbers after the time count as numbers.
+    constexpr int kLaunches = 12;
+    for (int launch = 0; launch < kLaunches; ++launch) {
+        write(file, "launch " + std::to_string(launch));
+        const auto aside = KeepFileAside(file, launch % 2 ? Aside::Copy : Aside::Move);
+        ASSERT_FALSE(aside.empty()) << launch;
+        EXPECT_TRUE(std::filesystem::exists(aside)) << launch;
+    }
+    std::multiset<std::string> kept, others;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        std::string text;
+        ReadFile(e.path(), text);
+        const std::string name = e.path().filename().string();
+        (name.starts_with("settings.json.broken-") && name != "settings.json.broken-notes" ? kept : others)
+            .insert(text);
+    }
+    EXPECT_EQ(kept.size(), kKeptAsideCopies);
+    EXPECT_EQ(kept,
+              (std::multiset<std::string>{"launch 7", "launch 8", "launch 9", "launch 10", "launch 11"}));
+    EXPECT_EQ(others, (std::multiset<std::string>{"launch 11", "the player's", "another file's"}));
 }
 
 TEST_F(CoreTest, KeyEdgesLastOneFrame) {

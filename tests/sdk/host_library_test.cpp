@@ -187,6 +187,26 @@ TEST_F(HostLibrary, KeepsAnUnreadableSettingsFileAsideAndUsesTheDefaults) {
     EXPECT_TRUE(ReadJson(File("sdk-host.json")).is_object());
 }
 
+// A settings file broken at every launch leaves only the newest few copies of itself.
+TEST_F(HostLibrary, KeepsTheNewestCopiesOfABrokenSettingsFile) {
+    constexpr int kLaunches = 8;
+    for (int launch = 0; launch < kLaunches; ++launch) {
+        WriteSettings("{\"launch\": " + std::to_string(launch) + ",");
+        EXPECT_EQ(Configure(), 1) << launch;
+    }
+    std::multiset<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path()))
+        if (entry.path().filename().string().starts_with("sdk-host.json.broken-")) {
+            std::string text;
+            ASSERT_TRUE(engine::ReadFile(entry.path(), text));
+            kept.insert(text);
+        }
+    std::multiset<std::string> newest;
+    for (int launch = kLaunches - 5; launch < kLaunches; ++launch)
+        newest.insert("{\"launch\": " + std::to_string(launch) + ",");
+    EXPECT_EQ(kept, newest);
+}
+
 TEST_F(HostLibrary, AnUnusableVideoLengthFallsBackToTheDefaultAndIsNoted) {
     struct Case {
         json seconds;
