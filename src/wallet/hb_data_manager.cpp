@@ -56,8 +56,10 @@ void HB_DataManager::Init() {
     const std::filesystem::path aside = engine::KeepFileAside(defaultJsonPath, engine::Aside::Move, &error);
     if (aside.empty()) {
         writable_ = false;
-        engine::log().Error("reward state file " + defaultJsonPath + ": " + why + " and " + error +
-                            "; this run starts from the defaults and will not save it");
+        const std::string what = "reward state file " + defaultJsonPath + ": " + why + " and " + error +
+                                 "; this run starts from the defaults and will not save it";
+        engine::log().Error(what);
+        engine::engine().SaveWithheld(defaultJsonPath, what);
         return;
     }
     engine::log().Warning("reward state file " + defaultJsonPath + ": " + why + "; kept as " +
@@ -68,8 +70,10 @@ void HB_DataManager::Init() {
 void HB_DataManager::SaveByJson() {
     if (!writable_) return;
     std::string error;
-    if (!engine::WriteFileAtomic(defaultJsonPath, hb_json_format::ToText(data, unknownMembers_), &error))
-        engine::log().Error(error);
+    if (engine::WriteFileAtomic(defaultJsonPath, hb_json_format::ToText(data, unknownMembers_), &error))
+        engine::engine().Saved(defaultJsonPath);
+    else
+        engine::engine().SaveFailed(defaultJsonPath, error);
 }
 
 bool HB_DataManager::isTheOtherDay() const {

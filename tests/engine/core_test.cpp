@@ -413,7 +413,8 @@ TEST_F(CoreTest, SettingsSaveReplacesTheFileAndDeletingAllIsSaved) {
 }
 
 // Settings that cannot be written are tried again every changing frame, said in the log at
-// most once a minute with the reason, and known to the engine until a save works again.
+// most once a minute with the reason, and known to the engine until a save works again. A
+// failed save is the player's to hear of, not a fault of the program: a warning, no error.
 TEST_F(CoreTest, AFailingSaveIsLoggedOnceAMinuteAndRemembered) {
     // A folder in the temporary file's place fails even for root.
     const auto blocker = fx.dataDir() / "settings.json.tmp";
@@ -423,13 +424,15 @@ TEST_F(CoreTest, AFailingSaveIsLoggedOnceAMinuteAndRemembered) {
         settings().SetInt("MyMoney", frame);
         fx.Step(1, 1.0 / 60);
     }
-    std::vector<std::string> errors;
-    for (const LogEntry& e : log().Since(from))
-        if (e.type == LogType::Error) errors.push_back(e.text);
-    ASSERT_EQ(errors.size(), 3u); // at 0, 60 and 120 s
-    EXPECT_NE(errors[0].find("settings.json"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(": Is a directory"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("times more in the last minute"), std::string::npos) << errors[1];
+    std::vector<std::string> told;
+    for (const LogEntry& e : log().Since(from)) {
+        EXPECT_LT(e.type, LogType::Error) << e.text;
+        if (e.text.find("progress will not be saved") != std::string::npos) told.push_back(e.text);
+    }
+    ASSERT_EQ(told.size(), 3u); // at 0, 60 and 120 s
+    EXPECT_NE(told[0].find("settings.json"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(": Is a directory"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("more saves failed in the last minute"), std::string::npos) << told[1];
     EXPECT_FALSE(engine::Engine::Get().saveError().empty());
 
     std::filesystem::remove(blocker);
@@ -781,6 +784,43 @@ TEST(DataFolder, AFolderTheGameMakesIsTheOwnersAloneAndOneThatWasThereKeepsItsRi
     ASSERT_TRUE(PrepareDataFolder(there, nullptr));
     EXPECT_EQ(fs::status(there).permissions() & fs::perms::all,
               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// A data folder that cannot be made says why, in the system's words.
+TEST(DataFolder, AFolderThatCannotBeMadeSaysWhy) {
+    testing_support::TempDir dir;
+    const auto plain = dir.path() / "plain";
+    std::ofstream(plain) << "a file";
+    for (const std::filesystem::path& folder : {plain, plain / "tripleheap"}) {
+        std::string error;
+        EXPECT_FALSE(PrepareDataFolder(folder, &error));
+        EXPECT_EQ(error, "cannot create the data folder " + folder.string() + ": " + std::strerror(ENOTDIR));
+    }
+}
+
+// A data folder that cannot be written is said once at the start, and the saves that fail in
+// the minute after are not said again; nothing is unsaved until a save fails.
+TEST(DataFolder, AnUnwritableFolderIsSaidAtTheStartAndTheFailuresAfterItAreNot) {
+    testing_support::TempDir dir;
+    const auto plain = dir.path() / "plain";
+    std::ofstream(plain) << "a file";
+    log().Clear();
+    EngineConfig config;
+    // A folder inside a file: nothing can be made in it, for root too.
+    config.dataDir = plain / "tripleheap";
+    Engine run(config);
+    EXPECT_EQ(run.saveError(), "");
+    for (int frame = 0; frame < 60 * 59; ++frame) {
+        run.settings().SetInt("MyMoney", frame);
+        run.Frame(1.0 / 60);
+    }
+    std::vector<std::string> told;
+    for (const LogEntry& e : log().Since(0))
+        if (e.text.find("progress will not be saved") != std::string::npos) told.push_back(e.text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "cannot write " + config.dataDir.string() + ": " + std::strerror(ENOTDIR) +
+                           "; progress will not be saved");
+    EXPECT_NE(run.saveError().find("settings.json"), std::string::npos) << run.saveError();
 }
 
 TEST(DataFolder, FollowsXdgThenHome) {

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/calendar.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/statics.h"
 #include "support/game_harness.h"
 #include "wallet/hb_data_manager.h"
 #include "wallet_files.h"
@@ -312,8 +314,86 @@ TEST_F(RewardStateTest, SavingLeavesNoTemporaryAndAFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(wallet_files::Text(File(game)), saved);
     bool reported = false;
     for (const auto& e : engine::log().Since(0))
-        reported |= e.type == engine::LogType::Error && e.text.find("HB_Data_1.0.json") != std::string::npos;
+        reported |=
+            e.type == engine::LogType::Warning && e.text.find("HB_Data_1.0.json") != std::string::npos;
     EXPECT_TRUE(reported);
+    EXPECT_NE(game->engine().saveError().find("HB_Data_1.0.json"), std::string::npos);
+}
+
+// Without a data folder the record lives in memory: a save writes nothing, not even in the
+// current folder, and is no failure.
+TEST_F(RewardStateTest, WithoutADataFolderASaveWritesNothing) {
+    testing_support::TempDir here;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(here.path());
+    // What a save with no folder in its path would write over, and then remove.
+    std::ofstream(here.path() / ".tmp") << "keep";
+    {
+        engine::statics::ResetAll();
+        engine::Engine bare(engine::EngineConfig{});
+        HB_DataManager& hb = HB_DataManager::Instance();
+        hb.LaunchRefresh();
+        hb.SaveByJson();
+        EXPECT_EQ(bare.saveError(), "");
+        engine::statics::ResetAll();
+    }
+    std::filesystem::current_path(previous);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(here.path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{".tmp"});
+    EXPECT_EQ(wallet_files::Text(here.path() / ".tmp"), "keep");
+}
+
+namespace {
+
+// A folder path so long that the data folder's files fit in it but their kept-aside names do
+// not: keeping a file aside fails there, for root as for anyone.
+std::filesystem::path FolderWhereNothingCanBeKeptAside(const std::filesystem::path& base) {
+    // PATH_MAX (4096 with its NUL) lies between "<folder>/HB_Data_1.0.json.tmp" and
+    // "<folder>/HB_Data_1.0.json.broken-<10 digits>".
+    constexpr std::size_t kLength = 4068;
+    std::string folder = base.string();
+    while (kLength - folder.size() > 201)
+        folder += "/" + std::string(100, 'd');
+    folder += "/" + std::string(kLength - folder.size() - 1, 'd');
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+} // namespace
+
+// A damaged file that cannot be kept aside is the only copy there is: no save of this run
+// writes over it, and the run knows its progress went unsaved.
+TEST_F(RewardStateTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const std::string kept[] = {
+        "{\"userID\": 412345, \"todayDividends\": ", // cut off
+        "{\"userID\": 412345, \"getGodLv\": 9.5}",   // a member of the wrong type
+    };
+    for (const std::string& text : kept) {
+        SCOPED_TRACE(text);
+        testing_support::TempDir base;
+        const std::filesystem::path folder = FolderWhereNothingCanBeKeptAside(base.path());
+        const std::filesystem::path file = folder / "HB_Data_1.0.json";
+        ASSERT_TRUE(engine::WriteFileAtomic(file, text));
+        engine::statics::ResetAll();
+        {
+            engine::EngineConfig config;
+            config.dataDir = folder;
+            engine::Engine run(config);
+            HB_DataManager& hb = HB_DataManager::Instance();
+            hb.LaunchRefresh();
+            hb.data.todayDividends = 1;
+            hb.SaveByJson();
+            EXPECT_NE(run.saveError().find("HB_Data_1.0.json"), std::string::npos) << run.saveError();
+            engine::statics::ResetAll();
+        }
+        EXPECT_EQ(wallet_files::Text(file), text);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"HB_Data_1.0.json"});
+    }
 }
 
 TEST_F(RewardStateTest, TheDayTestComparesYearMonthAndDay) {
