@@ -9,7 +9,12 @@ port=8080
 serve=1
 while [[ $# -gt 0 ]]; do
   case "$1" in
-    --port) port=$2; shift 2 ;;
+    --port)
+      if [[ $# -lt 2 || ! $2 =~ ^[0-9]{1,5}$ ]] || ((10#$2 < 1 || 10#$2 > 65535)); then
+        echo "scripts/web.sh: --port needs a port number from 1 to 65535${2:+, not \"$2\"}" >&2
+        exit 2
+      fi
+      port=$((10#$2)); shift 2 ;;
     --build-only) serve=0; shift ;;
     *) echo "usage: scripts/web.sh [--port N] [--build-only]" >&2; exit 2 ;;
   esac

@@ -4,8 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
-#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -15,6 +15,7 @@
 
 #include "app/game_session.h"
 #include "app/options.h"
+#include "app/replacing_file.h"
 #include "engine/engine.h"
 #include "engine/file_io.h"
 #include "puzzle/common_handle.h"
@@ -247,6 +248,39 @@ void WriteCsv(std::ostream& csv, const std::vector<DealResult>& results) {
     }
 }
 
+// SIGINT and SIGTERM while the deals run: the signal's number, or 0.
+std::atomic<int> g_interrupted{0};
+static_assert(std::atomic<int>::is_always_lock_free, "set from a signal handler");
+
+extern "C" void OnInterrupt(int signal) {
+    g_interrupted.store(signal);
+}
+
+// Ctrl-C ends the run after the deals under way, so nothing half written is left behind;
+// the handlers from before come back after.
+class Interrupts {
+public:
+    Interrupts() {
+        g_interrupted.store(0);
+        struct sigaction on {};
+        on.sa_handler = OnInterrupt;
+        sigemptyset(&on.sa_mask);
+        ::sigaction(SIGINT, &on, &int_);
+        ::sigaction(SIGTERM, &on, &term_);
+    }
+    ~Interrupts() {
+        ::sigaction(SIGINT, &int_, nullptr);
+        ::sigaction(SIGTERM, &term_, nullptr);
+    }
+    Interrupts(const Interrupts&) = delete;
+    Interrupts& operator=(const Interrupts&) = delete;
+    static int signal() { return g_interrupted.load(); }
+
+private:
+    struct sigaction int_; // filled in by the constructor
+    struct sigaction term_;
+};
+
 // The progress bar, drawn in place on a terminal.
 void DrawProgress(std::ostream& err, long long done, long long total) {
     constexpr int kWidth = 40;
@@ -265,14 +299,21 @@ int RunAnalyze(const AnalyzeOptions& o, std::ostream& out, std::ostream& err) {
         err << "tripleheap " << error << "\n";
         return 1;
     }
-    std::ofstream csv;
-    if (!o.csv.empty()) {
-        csv.open(o.csv, std::ios::binary | std::ios::trunc);
-        if (!csv) {
-            err << "tripleheap analyze: cannot write the CSV file " << o.csv.string() << "\n";
-            return 1;
-        }
+    const Interrupts interrupts;
+    // The table goes beside the CSV file and replaces it only when whole; made now, so a
+    // folder that cannot be written fails before the deals rather than after.
+    ReplacingFile csv;
+    if (!o.csv.empty() && !csv.Open(o.csv, error)) {
+        err << "tripleheap analyze: cannot write the CSV file " << o.csv.string() << ": " << error << "\n";
+        return 1;
     }
+    auto interrupted = [&](long long dealt) {
+        csv.Discard();
+        err << "tripleheap analyze: interrupted after " << dealt << " of " << o.deals << " deals";
+        if (!o.csv.empty()) err << "; " << o.csv.string() << " is left as it was";
+        err << "\n";
+        return 128 + Interrupts::signal();
+    };
     const long long total = o.deals;
     const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
     const int jobs =
@@ -283,7 +324,7 @@ int RunAnalyze(const AnalyzeOptions& o, std::ostream& out, std::ostream& err) {
     const auto start = std::chrono::steady_clock::now();
     // Each deal stands alone and lands in its own place: the same table whatever the threads.
     auto work = [&] {
-        for (long long i; (i = next.fetch_add(1)) < total;) {
+        for (long long i; !Interrupts::signal() && (i = next.fetch_add(1)) < total;) {
             results[static_cast<std::size_t>(i)] =
                 AnalyzeDeal(*source, DealSeed(o.seed, static_cast<std::uint64_t>(i)), o.budget);
             done.fetch_add(1);
@@ -295,15 +336,16 @@ int RunAnalyze(const AnalyzeOptions& o, std::ostream& out, std::ostream& err) {
     const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
     if (terminal) {
         // At most ten times a second, in place.
-        while (done.load() < total) {
+        while (done.load() < total && !Interrupts::signal()) {
             DrawProgress(err, done.load(), total);
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        DrawProgress(err, total, total);
+        DrawProgress(err, done.load(), total);
         err << "\n";
     }
     for (std::thread& t : threads)
         t.join();
+    if (Interrupts::signal()) return interrupted(done.load());
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     out << Table(o, *source, results);
@@ -311,10 +353,10 @@ int RunAnalyze(const AnalyzeOptions& o, std::ostream& out, std::ostream& err) {
         << Fixed(static_cast<double>(total) / std::max(seconds, 1e-9), 1) << " deals/s on " << jobs
         << (jobs == 1 ? " thread" : " threads") << "\n";
     if (csv.is_open()) {
-        WriteCsv(csv, results);
-        csv.flush();
-        if (!csv) {
-            err << "tripleheap analyze: writing the CSV file " << o.csv.string() << " failed\n";
+        WriteCsv(csv.stream(), results);
+        if (Interrupts::signal()) return interrupted(total);
+        if (!csv.Commit(error)) {
+            err << "tripleheap analyze: " << error << "\n";
             return 1;
         }
     }

@@ -20,7 +20,7 @@ const std::string kStart = kNormal + "PanelHall/panel/Start";
 const std::string kAdvert = "SdkHost/Screens/RewardAdvert";
 const std::string kClaim = kAdvert + "/Claim";
 
-// What the bot waits without anything moving before it gives up.
+// How long the bot goes on when nothing it does changes the game, before it gives up.
 constexpr double kStallSeconds = 300.0;
 // In the window, the pause between two taps, so a person can follow.
 constexpr double kThinkSeconds = 0.25;
@@ -58,6 +58,9 @@ void AutoPlayer::Begin() {
     realStart_ = std::chrono::steady_clock::now();
     frameStart_ = session_.engine().time().frameCount;
     lastProgress_ = session_.engine().time().time;
+    seen_.clear();
+    seenLevel_ = -1;
+    lastAction_.clear();
 }
 
 int AutoPlayer::Poll() {
@@ -72,7 +75,10 @@ int AutoPlayer::Poll() {
         return 2;
     }
     if (t.time - lastProgress_ > kStallSeconds) {
-        out_ << "autoplay: nothing moved for " << kStallSeconds << " s of game time\n";
+        out_ << "autoplay: stalled: nothing the bot did changed the game for " << kStallSeconds
+             << " s of game time";
+        if (!lastAction_.empty()) out_ << " (the last " << lastAction_ << " changed nothing)";
+        out_ << "\n";
         return 2;
     }
     switch (Act()) {
@@ -91,6 +97,7 @@ int AutoPlayer::Poll() {
 AutoPlayer::Step AutoPlayer::Act() {
     state_ = GameStateReport(session_.engine());
     if (options_.onLook) options_.onLook(state_);
+    NoteProgress();
     // An advert covers the game: watch it, then take the reward.
     if (Active(kClaim)) return Click(kClaim) ? Step::Going : Step::Stopped;
     if (Active(kAdvert)) {
@@ -248,15 +255,28 @@ bool AutoPlayer::Pressable(const std::string& path) const {
     return b && b->IsInteractable();
 }
 
+// Progress is a look at the game not seen before: trying a tap is none, and neither is a
+// round of taps and popups that comes back to where it was. The looks of one level are kept.
+void AutoPlayer::NoteProgress() {
+    if (state_["curLevel"] != seenLevel_) {
+        seenLevel_ = state_["curLevel"];
+        seen_.clear();
+    }
+    nlohmann::json look = state_;
+    for (const char* clock : {"frame", "time", "tapLock"})
+        look.erase(clock);
+    if (seen_.insert(std::hash<std::string>()(look.dump())).second) lastProgress_ = state_["time"];
+}
+
 bool AutoPlayer::Click(const std::string& path) {
-    lastProgress_ = session_.engine().time().time;
+    lastAction_ = "click, on " + path + ",";
     const bool ok = session_.Click(path);
     Pace();
     return ok;
 }
 
 bool AutoPlayer::Tap(const std::string& path) {
-    lastProgress_ = session_.engine().time().time;
+    lastAction_ = "tap, at " + path + ",";
     const bool ok = session_.Tap(path);
     Pace();
     return ok;

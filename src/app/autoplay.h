@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_set>
 
 class GameSession;
 
@@ -49,6 +50,7 @@ private:
     Step PlayLevel(const nlohmann::json& s);
     bool UseSkill(const std::string& button, const std::string& popup);
     void Report(const std::string& result);
+    void NoteProgress();
 
     bool Open(const std::string& panel) const;
     bool Active(const std::string& path) const;
@@ -73,7 +75,11 @@ private:
     std::string waitingPopup_;
     double askedAt_ = 0.0;
     bool noAdverts_ = false; // an advert was asked for and never paid
+    // Game time of the last look unlike any before it, and those looks (hashed).
     double lastProgress_ = 0.0;
+    std::unordered_set<std::size_t> seen_;
+    int seenLevel_ = -1;
+    std::string lastAction_; // the last tap or click tried, for the stall's message
     std::chrono::steady_clock::time_point realStart_;
     long long frameStart_ = 0;
 };

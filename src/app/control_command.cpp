@@ -1,6 +1,7 @@
 #include "app/control_command.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include "engine/backend.h"
+#include "engine/input.h"
 
 namespace {
 
@@ -63,13 +65,58 @@ bool PhaseOf(const std::string& s, GameSession::Phase& out) {
     return true;
 }
 
+// The answer to a key name that no key has, with the one meant when only the case is wrong.
+std::string UnknownKey(const std::string& key) {
+    std::string error = "unknown key \"" + key + "\"";
+    auto lower = [](std::string s) {
+        for (char& ch : s)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        return s;
+    };
+    for (const engine::KeyCode& name : engine::KeyNames())
+        if (lower(name) == lower(key)) return error + ": did you mean \"" + name + "\"?";
+    error += " (keys: \"A\" to \"Z\", \"0\" to \"9\", \"F1\" to \"F12\"";
+    for (const engine::KeyCode& name : engine::KeyNames())
+        if (name.size() > 1 && name[0] != 'F') error += ", \"" + name + "\"";
+    return error + ")";
+}
+
+// What a JSON value is, for an answer that says what was sent instead.
+std::string KindOf(const nlohmann::json& j) {
+    if (j.is_null()) return "null";
+    if (j.is_boolean()) return "true or false";
+    if (j.is_array() || j.is_object()) return std::string("an ") + j.type_name();
+    return std::string("a ") + j.type_name();
+}
+
+const char* const kCommands =
+    "step, seconds, key, text, pointer, click, tap, screenshot, prefs, state, tree, log, quit";
+
 } // namespace
 
 std::variant<ControlCommand, std::string> ParseControlCommand(const std::string& line) {
     using Name = ControlCommand::Name;
-    const nlohmann::json cmd = nlohmann::json::parse(line, nullptr, false);
-    if (cmd.is_discarded() || !cmd.is_object()) return "not a JSON object";
-    const std::string name = Text(cmd, "cmd");
+    // JSON text holds no NUL byte; the parser would stop at one and drop the rest unseen.
+    if (const std::size_t nul = line.find('\0'); nul != std::string::npos)
+        return "the line holds a NUL byte (at byte " + std::to_string(nul) + "), which JSON text never does";
+    nlohmann::json cmd;
+    try {
+        cmd = nlohmann::json::parse(line);
+    } catch (const nlohmann::json::exception& e) {
+        // Without the library's own tag: "parse error at line 1, column 2: ...", or a number
+        // too large for a double ("number overflow parsing '1e400'").
+        std::string why = e.what();
+        if (const std::size_t tag = why.find("] ");
+            why.rfind("[json.exception.", 0) == 0 && tag != std::string::npos)
+            why.erase(0, tag + 2);
+        return "not JSON: " + why;
+    }
+    if (!cmd.is_object())
+        return "not a JSON object but " + KindOf(cmd) + ": a command is an object such as {\"cmd\":\"step\"}";
+    const auto named = cmd.find("cmd");
+    if (named == cmd.end()) return "missing \"cmd\": a command is an object such as {\"cmd\":\"step\"}";
+    if (!named->is_string()) return "\"cmd\" must be a string naming a command, not " + KindOf(*named);
+    const std::string name = named->get<std::string>();
     ControlCommand c;
 
     if (name == "step") {
@@ -91,6 +138,7 @@ std::variant<ControlCommand, std::string> ParseControlCommand(const std::string&
         c.name = Name::Key;
         c.text = Text(cmd, "key");
         if (c.text.empty()) return "\"key\" must name a key, such as \"Q\"";
+        if (!engine::IsKeyName(c.text)) return UnknownKey(c.text);
         if (!PhaseOf(Text(cmd, "phase").empty() ? "down" : Text(cmd, "phase"), c.phase))
             return "\"phase\" must be \"down\", \"held\" or \"up\"";
         return c;
@@ -137,7 +185,7 @@ std::variant<ControlCommand, std::string> ParseControlCommand(const std::string&
         c.name = name == "prefs" ? Name::Prefs : name == "state" ? Name::State : Name::Quit;
         return c;
     }
-    return name.empty() ? "missing \"cmd\"" : "unknown command \"" + name + "\"";
+    return "unknown command \"" + name + "\" (commands: " + kCommands + ")";
 }
 
 ControlLineReader::Got ControlLineReader::Next(std::string& line) {

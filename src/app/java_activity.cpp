@@ -20,7 +20,7 @@ std::unique_ptr<JavaRuntime> StartJavaActivity(const std::string& activityClass,
     JavaVmOptions options;
     options.classPath = classPath;
     options.classPath.push_back(bridgeJar);
-    // The game keeps SIGINT and SIGTERM; more options come through JAVA_TOOL_OPTIONS.
+    // The game keeps SIGINT, SIGTERM and SIGHUP; more options come through JAVA_TOOL_OPTIONS.
     options.options = {"-Xrs"};
     FatalSignalRecord::LeaveSignalsToJava();
     JavaVM* vm = StartJavaVm(options, error);

@@ -26,6 +26,23 @@ void OnSignal(int) {
     engine::RequestStop();
 }
 
+// Ctrl-C, SIGTERM and a closed terminal end the game as quitting does: saved. A hang-up that
+// was ignored when the game started (nohup) stays ignored.
+void CatchStopSignals() {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    if (std::signal(SIGHUP, OnSignal) == SIG_IGN) std::signal(SIGHUP, SIG_IGN);
+}
+
+// A run whose progress could not be kept did not succeed, whatever else it did: in a window as
+// headless, a status of 0 becomes 1.
+int Unsaved(GameSession& session, int status) {
+    const std::string why = session.engine().saveError();
+    if (why.empty()) return status;
+    std::cerr << "tripleheap: progress was not saved: " << why << "\n";
+    return status == 0 ? 1 : status;
+}
+
 // The bot plays, then the game saves and ends; its exit status is the bot's.
 int Autoplay(GameSession& session, bool paced, long long frameLimit) {
     AutoPlayer::Options o;
@@ -78,16 +95,16 @@ int RunWindow(const Options& o, SessionConfig config) {
     if (o.control) {
         ControlServer(session).Serve(STDIN_FILENO, std::cout);
         session.engine().Shutdown();
-        return 0;
+        return Unsaved(session, 0);
     }
-    if (o.autoplay) return Autoplay(session, true, o.frames);
+    if (o.autoplay) return Unsaved(session, Autoplay(session, true, o.frames));
     engine::RunLoop(session.engine(), *backend, frames);
     if (!o.screenshot.empty() && !backend->screenshotWritten()) {
         std::cerr << "tripleheap: the screenshot " << o.screenshot << " was not written"
                   << (backend->screenshotError().empty() ? "" : ": " + backend->screenshotError()) << "\n";
-        return 1;
+        return Unsaved(session, 1);
     }
-    return 0;
+    return Unsaved(session, 0);
 }
 
 } // namespace
@@ -130,10 +147,6 @@ int main(int argc, char** argv) {
         std::cerr << "tripleheap: " << error << "\n";
         return 1;
     }
-    // A folder that cannot be written still lets the game be played, without keeping it.
-    if (std::string why; !engine::DataFolderWritable(config.dataDir, &why))
-        std::cerr << "tripleheap: cannot write " << config.dataDir.string() << ": " << why
-                  << "; progress will not be saved\n";
     config.assetDir = o.assetDir;
     config.seed =
         o.seed ? *o.seed
@@ -163,8 +176,7 @@ int main(int argc, char** argv) {
     if (o.viewMap > 0) config.startScene = GameLoder::kMainScene;
 
     engine::log().SetEcho(true, o.verbose ? engine::LogType::Debug : engine::LogType::Warning);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
+    CatchStopSignals();
     // A client that stops reading ends the session, which saves as a quit does.
     if (o.control) std::signal(SIGPIPE, SIG_IGN);
 
@@ -178,21 +190,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
-    // A run whose progress could not be kept did not succeed, whatever else it did.
-    auto unsaved = [&session](int status) {
-        const std::string& why = session.engine().saveError();
-        if (why.empty()) return status;
-        std::cerr << "tripleheap: progress was not saved: " << why << "\n";
-        return status == 0 ? 1 : status;
-    };
     if (o.control) {
         ControlServer(session).Serve(STDIN_FILENO, std::cout);
         session.engine().Shutdown();
-        return unsaved(0);
+        return Unsaved(session, 0);
     }
-    if (o.autoplay) return unsaved(Autoplay(session, false, o.frames));
+    if (o.autoplay) return Unsaved(session, Autoplay(session, false, o.frames));
     // Without a frame limit a headless run keeps real time instead of spinning.
     session.backend().SetPaced(o.frames < 0);
     engine::RunLoop(session.engine(), session.backend(), o.frames);
-    return unsaved(0);
+    return Unsaved(session, 0);
 }

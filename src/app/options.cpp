@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <string_view>
 
 namespace {
@@ -22,6 +23,22 @@ bool ParseDouble(const std::string& text, double& out) {
     } catch (...) {
         return false;
     }
+}
+
+// One file by any two names: a link, hard or symbolic, or another spelling of the path.
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    if (std::filesystem::exists(a, ec) && std::filesystem::exists(b, ec)) {
+        const bool same = std::filesystem::equivalent(a, b, ec);
+        if (!ec) return same;
+    }
+    // One of them is not there (yet): the paths themselves, each made whole.
+    auto whole = [](const std::filesystem::path& p) {
+        std::error_code e;
+        std::filesystem::path w = std::filesystem::weakly_canonical(std::filesystem::absolute(p, e), e);
+        return e ? std::filesystem::absolute(p, e).lexically_normal() : w;
+    };
+    return whole(a) == whole(b);
 }
 
 } // namespace
@@ -207,6 +224,10 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         error = "--autoplay plays on its own: it does not go with --control, --view-map or --screenshot";
         return std::nullopt;
     }
+    if (!o.screenshot.empty() && o.frames == 0) {
+        error = "--screenshot saves the last frame drawn, and --frames 0 draws none: give 1 or more";
+        return std::nullopt;
+    }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window, not --headless";
         return std::nullopt;
@@ -311,8 +332,9 @@ std::optional<AnalyzeOptions> ParseAnalyzeOptions(int argc, const char* const* a
         error = "analyze: --level and --deals are both needed (see tripleheap analyze --help)";
         return std::nullopt;
     }
-    if (!o.csv.empty() && o.csv == o.map) {
-        error = "analyze: --csv would overwrite the --map file";
+    if (!o.csv.empty() && !o.map.empty() && SameFile(o.csv, o.map)) {
+        error = "analyze: --csv " + o.csv.string() + " is the --map file " + o.map.string() +
+                ": the table would overwrite the map";
         return std::nullopt;
     }
     return o;

@@ -21,8 +21,13 @@ bool PrepareDataFolder(const std::filesystem::path& folder, std::string* error) 
     std::error_code ec;
     const bool made = !std::filesystem::exists(folder, ec);
     std::filesystem::create_directories(folder, ec);
-    if (!std::filesystem::is_directory(folder, ec)) {
-        if (error) *error = "cannot create the data folder " + folder.string();
+    std::error_code notFolder;
+    if (!std::filesystem::is_directory(folder, notFolder)) {
+        // create_directories is content with a file of that name; the reason is then that one.
+        const std::string why = ec          ? ec.message()
+                                : notFolder ? notFolder.message()
+                                            : "a file of that name is there";
+        if (error) *error = "cannot create the data folder " + folder.string() + ": " + why;
         return false;
     }
     // A folder the game makes is the player's alone, as everything in it is; one that was

@@ -10,6 +10,7 @@
 #include "engine/audio_device.h"
 #include "engine/backend.h"
 #include "engine/builtin_components.h"
+#include "engine/data_folder.h"
 #include "engine/ui/event_system.h"
 
 namespace engine {
@@ -29,8 +30,16 @@ Engine::Engine(EngineConfig config)
     screen_.height = config_.screenHeight;
     log().SetFrame(0);
     if (!config_.dataDir.empty()) {
+        // A folder that cannot be written still lets the game be played, without keeping it.
+        if (std::string why; !DataFolderWritable(config_.dataDir, &why))
+            saves_.Tell("cannot write " + config_.dataDir.string() + ": " + why, time_.unscaledTime);
         std::string error;
-        if (!settings_.Load(config_.dataDir / "settings.json", &error)) log().Error(error);
+        const std::filesystem::path file = config_.dataDir / "settings.json";
+        if (!settings_.Load(file, &error)) {
+            log().Error(error);
+            // Its damaged file could not be kept aside: the store is never written over it.
+            if (settings_.file().empty()) saves_.Withheld(file.string(), error);
+        }
     }
 }
 
@@ -107,25 +116,26 @@ void Engine::Frame(double realDelta) {
 }
 
 void Engine::SaveSettings() {
-    // A folder that cannot be written fails every frame that changes a setting: the log
-    // hears of it once a minute, and the save is tried again each time.
-    constexpr double kRepeatAfter = 60.0;
+    // A folder that cannot be written fails every frame that changes a setting: each is tried
+    // again, and the report keeps the log from hearing of every one.
     std::string error;
     if (settings_.SaveIfDirty(&error)) {
-        saveError_.clear();
+        if (!settings_.file().empty()) saves_.Saved(settings_.file().string());
         return;
     }
-    const bool repeated = error == saveError_ && time_.unscaledTime - saveErrorLoggedAt_ < kRepeatAfter;
-    saveError_ = error;
-    if (repeated) {
-        ++saveErrorsUnlogged_;
-        return;
-    }
-    if (saveErrorsUnlogged_ > 0)
-        error += " (and " + std::to_string(saveErrorsUnlogged_) + " times more in the last minute)";
-    log().Error(error);
-    saveErrorLoggedAt_ = time_.unscaledTime;
-    saveErrorsUnlogged_ = 0;
+    SaveFailed(settings_.file(), error);
+}
+
+void Engine::SaveFailed(const std::filesystem::path& file, const std::string& error) {
+    saves_.Failed(file.string(), error, time_.unscaledTime);
+}
+
+void Engine::SaveWithheld(const std::filesystem::path& file, const std::string& why) {
+    saves_.Withheld(file.string(), why);
+}
+
+void Engine::Saved(const std::filesystem::path& file) {
+    saves_.Saved(file.string());
 }
 
 void Engine::Shutdown() {

@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "engine/resources.h"
 #include "engine/routine.h"
+#include "engine/save_report.h"
 #include "engine/scene_load.h"
 #include "engine/screen.h"
 #include "engine/settings.h"
@@ -76,8 +77,14 @@ public:
     bool quitRequested() const { return quit_; }
     // Saves what must survive; called once when the run ends.
     void Shutdown();
-    // Why the settings could not be saved the last time they were, or "" when they were.
-    const std::string& saveError() const { return saveError_; }
+    // Saves of the player's files report here (see SaveReport): a failure is said in the log
+    // at most once a minute; a withheld save, whose reason the caller has said, is not.
+    void SaveFailed(const std::filesystem::path& file, const std::string& error);
+    void SaveWithheld(const std::filesystem::path& file, const std::string& why);
+    void Saved(const std::filesystem::path& file);
+    // Why a file of the player's was not saved the last time it was to be (the first such
+    // file: the settings, the game's own), or "" when each one was.
+    std::string saveError() const { return saves_.unsaved(); }
 
     // Loads "Scene/" + name as the new set of roots.
     bool LoadScene(const std::string& name);
@@ -114,9 +121,7 @@ private:
     double fixedAccumulator_ = 0.0;
     bool quit_ = false;
     bool shutDown_ = false;
-    std::string saveError_;
-    double saveErrorLoggedAt_ = 0.0; // real seconds
-    int saveErrorsUnlogged_ = 0;
+    SaveReport saves_;
 };
 
 // Shortcuts for the running engine.

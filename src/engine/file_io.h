@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -11,7 +12,8 @@ namespace engine {
 inline constexpr std::uintmax_t kMaxSavedFileBytes = 4u << 20;
 inline constexpr std::uintmax_t kMaxResourceFileBytes = 64u << 20;
 
-// Reads a whole file of at most `limit` bytes; false, with the reason in `error`, otherwise.
+// Reads a whole regular file of at most `limit` bytes; false, with the reason in `error`,
+// otherwise. Never waits: a named pipe or a device in the file's place is refused.
 bool ReadFile(const std::filesystem::path& file, std::string& text, std::string* error = nullptr,
               std::uintmax_t limit = kMaxResourceFileBytes);
 
@@ -21,9 +23,12 @@ bool WriteFileAtomic(const std::filesystem::path& file, const std::string& text,
                      std::string* error = nullptr);
 
 enum class Aside { Move, Copy };
+// Of each file, this many copies kept aside at most: the newest.
+inline constexpr std::size_t kKeptAsideCopies = 5;
 // Keeps a file that cannot be used next to itself as <name>.broken-<seconds since 1970>
-// (with -2, -3 ... when that name is taken), moved or copied. Returns the new path, or an
-// empty path with a message in `error` when the file could not be kept.
+// (with -2, -3 ... when that name is taken), moved or copied, and removes its older copies past
+// kKeptAsideCopies. Returns the new path, or an empty path with a message in `error` when the
+// file could not be kept.
 std::filesystem::path KeepFileAside(const std::filesystem::path& file, Aside how,
                                     std::string* error = nullptr);
 

@@ -4,6 +4,30 @@
 
 namespace engine {
 
+const std::vector<KeyCode>& KeyNames() {
+    static const std::vector<KeyCode> names = [] {
+        std::vector<KeyCode> n;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            n.emplace_back(1, c);
+        for (char c = '0'; c <= '9'; ++c)
+            n.emplace_back(1, c);
+        for (int f = 1; f <= 12; ++f)
+            n.push_back("F" + std::to_string(f));
+        for (const char* named :
+             {"Escape",    "Space",      "Return",      "Backspace",    "Tab",     "Delete",  "Left",
+              "Right",     "Up",         "Down",        "Home",         "End",     "PageUp",  "PageDown",
+              "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
+            n.emplace_back(named);
+        return n;
+    }();
+    return names;
+}
+
+bool IsKeyName(std::string_view name) {
+    const std::vector<KeyCode>& names = KeyNames();
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
 void Input::BeginFrame() {
     down_.clear();
     up_.clear();

@@ -12,6 +12,14 @@ namespace engine {
 // Keys by name: "A".."Z", "0".."9", "Escape", "Space", "Return", "Backspace", "F1".."F12", ...
 using KeyCode = std::string;
 
+// Whether every back end gives a key this name (spelt just so): "A".."Z", "0".."9",
+// "F1".."F12", "Escape", "Space", "Return", "Backspace", "Tab", "Delete", "Left", "Right",
+// "Up", "Down", "Home", "End", "PageUp", "PageDown", "LeftShift", "RightShift",
+// "LeftControl", "RightControl", "LeftAlt", "RightAlt".
+bool IsKeyName(std::string_view name);
+// Those names, letters first.
+const std::vector<KeyCode>& KeyNames();
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {

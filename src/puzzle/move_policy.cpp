@@ -6,7 +6,12 @@
 namespace move_policy {
 
 long long Score(int inBar, int freeOfKind, int layer) {
-    return (inBar * 100LL + (inBar + freeOfKind >= 3 ? 50 : 0) + freeOfKind) * 100 + layer;
+    // The rules weigh in turn: each gets its own bits, wide enough that no count of a later
+    // rule reaches into an earlier one (a heap of its own may have many free items of a kind).
+    constexpr long long kSpan = 1LL << 24;
+    const auto field = [](int v, long long most) { return std::clamp<long long>(v, 0, most); };
+    const long long bar = field(inBar, 1023) * 2 + (inBar + freeOfKind >= 3 ? 1 : 0);
+    return (bar * kSpan + field(freeOfKind, kSpan - 1)) * kSpan + field(layer, kSpan - 1);
 }
 
 KindCounts FreeCounts(std::span<const Candidate> free) {

@@ -47,7 +47,8 @@ void WriteAll(int fd, const char* text, std::size_t size) {
 
 void OnFatalSignal(int number) {
     if (g_armed.load()) {
-        const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+        const int fd =
+            ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
         if (fd >= 0) {
             char digits[16];
             int len = 0;
@@ -150,9 +151,16 @@ void FatalSignalRecord::LeaveSignalsToJava() {
 }
 
 std::optional<FatalSignalRecord::Pending> FatalSignalRecord::Read(const std::filesystem::path& recordPath) {
-    const int fd = ::open(recordPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Never waits on a named pipe in the record's place.
+    const int fd = ::open(recordPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ELOOP) RefuseSymlink(recordPath);
+        return std::nullopt;
+    }
+    if (struct stat st{}; ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        engine::log().Warning("The fatal signal record " + recordPath.string() +
+                              " is not a regular file; it is left alone and not read");
         return std::nullopt;
     }
     char buffer[128];

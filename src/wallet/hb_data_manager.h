@@ -69,6 +69,9 @@ public:
     std::string defaultJsonPath;
 
 private:
+    // Keeps the file as it was read beside it and saves it with those members at their defaults.
+    void MendWrongMembers(const std::vector<std::string>& defaulted);
+
     // Members of a newer file that this record does not know; written back after its own.
     nlohmann::ordered_json unknownMembers_ = nlohmann::ordered_json::object();
     // False when a damaged file could not be kept aside: it is then never overwritten.

@@ -1,8 +1,11 @@
 #include "wallet/hb_json_format.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <set>
+#include <type_traits>
 
 #include "engine/json_util.h"
 
@@ -10,46 +13,47 @@ namespace hb_json_format {
 
 namespace {
 
-// Every member in file order; both directions walk this one list.
-template <class Record, class Visit>
-void EachField(Record& d, Visit&& v) {
-    v("userID", d.userID);
-    v("isOpenRedPacket", d.isOpenRedPacket);
-    v("closePageCount", d.closePageCount);
-    v("getGodLv", d.getGodLv);
-    v("vedioCount", d.vedioCount);
-    v("redPacketRainTime", d.redPacketRainTime);
-    v("year", d.year);
-    v("month", d.month);
-    v("day", d.day);
-    v("divyear", d.divyear);
-    v("divmonth", d.divmonth);
-    v("divday", d.divday);
-    v("HistoricalReturn", d.HistoricalReturn);
-    v("yesterdayIncome", d.yesterdayIncome);
-    v("yesterdayDividends", d.yesterdayDividends);
-    v("todayDividends", d.todayDividends);
-    v("allCount", d.allCount);
-    v("todayOutPut", d.todayOutPut);
-    v("todayToBeOutput", d.todayToBeOutput);
-    v("godSpeciesCount", d.godSpeciesCount);
-    v("LastRefreshHour", d.LastRefreshHour);
-    v("LastRefreshDay", d.LastRefreshDay);
-    v("lotteryChance", d.lotteryChance);
-    v("TotleRedMoney", d.TotleRedMoney);
-    v("AccumulativeRedMoney", d.AccumulativeRedMoney);
-    v("NeedSignIndex", d.NeedSignIndex);
-    v("LastSignDay", d.LastSignDay);
-    v("LastSignMonth", d.LastSignMonth);
-    v("LastSignYear", d.LastSignYear);
-    v("isTakeWithdraw", d.isTakeWithdraw);
-    v("isGetGod", d.isGetGod);
-    v("godIndex", d.godIndex);
-    v("temporaryGodIndex", d.temporaryGodIndex);
-    v("godCount", d.godCount);
-    v("openHBCount", d.openHBCount);
-    v("removeCount", d.removeCount);
-    v("godCounts", d.godCounts);
+// Every member in file order; both directions walk this one list, over one record or alongside
+// others (each visit gets the member of every record given).
+template <class Visit, class... Record>
+void EachField(Visit&& v, Record&... d) {
+    v("userID", d.userID...);
+    v("isOpenRedPacket", d.isOpenRedPacket...);
+    v("closePageCount", d.closePageCount...);
+    v("getGodLv", d.getGodLv...);
+    v("vedioCount", d.vedioCount...);
+    v("redPacketRainTime", d.redPacketRainTime...);
+    v("year", d.year...);
+    v("month", d.month...);
+    v("day", d.day...);
+    v("divyear", d.divyear...);
+    v("divmonth", d.divmonth...);
+    v("divday", d.divday...);
+    v("HistoricalReturn", d.HistoricalReturn...);
+    v("yesterdayIncome", d.yesterdayIncome...);
+    v("yesterdayDividends", d.yesterdayDividends...);
+    v("todayDividends", d.todayDividends...);
+    v("allCount", d.allCount...);
+    v("todayOutPut", d.todayOutPut...);
+    v("todayToBeOutput", d.todayToBeOutput...);
+    v("godSpeciesCount", d.godSpeciesCount...);
+    v("LastRefreshHour", d.LastRefreshHour...);
+    v("LastRefreshDay", d.LastRefreshDay...);
+    v("lotteryChance", d.lotteryChance...);
+    v("TotleRedMoney", d.TotleRedMoney...);
+    v("AccumulativeRedMoney", d.AccumulativeRedMoney...);
+    v("NeedSignIndex", d.NeedSignIndex...);
+    v("LastSignDay", d.LastSignDay...);
+    v("LastSignMonth", d.LastSignMonth...);
+    v("LastSignYear", d.LastSignYear...);
+    v("isTakeWithdraw", d.isTakeWithdraw...);
+    v("isGetGod", d.isGetGod...);
+    v("godIndex", d.godIndex...);
+    v("temporaryGodIndex", d.temporaryGodIndex...);
+    v("godCount", d.godCount...);
+    v("openHBCount", d.openHBCount...);
+    v("removeCount", d.removeCount...);
+    v("godCounts", d.godCounts...);
 }
 
 bool IsInt32(const nlohmann::ordered_json& v) {
@@ -91,48 +95,60 @@ bool Read(const nlohmann::ordered_json& v, std::vector<std::int32_t>& out) {
     return true;
 }
 
+double Finite(double v) {
+    if (std::isnan(v)) return 0.0;
+    return std::clamp(v, std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
+}
+
 } // namespace
 
 nlohmann::ordered_json ToJson(const HB_JsonData& data) {
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
-    EachField(data, [&](const char* name, const auto& field) { j[name] = field; });
+    EachField(
+        [&](const char* name, const auto& field) {
+            // JSON has no infinity: it would be written as null and refused when read.
+            if constexpr (std::is_same_v<std::decay_t<decltype(field)>, double>)
+                j[name] = Finite(field);
+            else
+                j[name] = field;
+        },
+        data);
     return j;
 }
 
 bool FromJson(const nlohmann::ordered_json& j, HB_JsonData& data, nlohmann::ordered_json& unknown,
-              std::string* error) {
+              std::vector<std::string>& defaulted, std::string* error) {
     if (!j.is_object()) {
         if (error) *error = "it is not a JSON object";
         return false;
     }
-    HB_JsonData read = data;
+    const HB_JsonData defaults;
     std::set<std::string> known;
-    std::string wrong;
-    EachField(read, [&](const char* name, auto& field) {
-        known.insert(name);
-        auto it = j.find(name);
-        if (it != j.end() && !Read(*it, field) && wrong.empty()) wrong = name;
-    });
-    if (!wrong.empty()) {
-        if (error) *error = "its member \"" + wrong + "\" has the wrong type";
-        return false;
-    }
+    defaulted.clear();
+    EachField(
+        [&](const char* name, auto& field, const auto& fallback) {
+            known.insert(name);
+            auto it = j.find(name);
+            if (it == j.end() || Read(*it, field)) return;
+            field = fallback;
+            defaulted.push_back(name);
+        },
+        data, defaults);
     unknown = nlohmann::ordered_json::object();
     for (const auto& [name, value] : j.items())
         if (!known.count(name)) unknown[name] = value;
-    data = std::move(read);
     return true;
 }
 
 bool FromText(const std::string& text, HB_JsonData& data, nlohmann::ordered_json& unknown,
-              std::string* error) {
+              std::vector<std::string>& defaulted, std::string* error) {
     std::string why;
     const auto j = engine::json_util::Parse<nlohmann::ordered_json>(text, &why);
     if (j.is_discarded()) {
         if (error) *error = "it " + why;
         return false;
     }
-    return FromJson(j, data, unknown, error);
+    return FromJson(j, data, unknown, defaulted, error);
 }
 
 std::string ToText(const HB_JsonData& data, const nlohmann::ordered_json& unknown) {

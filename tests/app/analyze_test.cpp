@@ -100,6 +100,12 @@ TEST(Analyze, TheThreadsDoNotChangeTheOutput) {
     EXPECT_EQ(table1, table3);
     EXPECT_EQ(std::count(csv1.begin(), csv1.end(), '\n'), 7) << csv1;
     EXPECT_EQ(csv1, csv3);
+    // Each table took its file's place whole; nothing was left beside them.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"deals-1.csv", "deals-3.csv"}));
 }
 
 TEST(Analyze, BadFlagsExitWithTwoAndSayWhy) {
@@ -148,4 +154,54 @@ TEST(Analyze, AMapFileOfItsOwnIsDealtInTheLevelsKinds) {
     std::ostringstream out2, err2;
     EXPECT_EQ(RunAnalyze(o, out2, err2), 1);
     EXPECT_NE(err2.str().find("missing.json"), std::string::npos) << err2.str();
+}
+
+TEST(Analyze, TheCsvFileMayNotBeTheMapFileByAnyPath) {
+    testing_support::TempDir dir;
+    const std::filesystem::path map = dir.path() / "m2.json";
+    // A map that can be played, so a run that took the CSV for another file would get to write it.
+    nlohmann::json items = nlohmann::json::array();
+    for (int i = 0; i < 6; ++i)
+        items.push_back(
+            {{"template", "Map/Item"}, {"name", "item" + std::to_string(i)}, {"pos", {i * 1.0, 0.2, 0.0}}});
+    const std::string content =
+        nlohmann::json{{"name", "Mine"},
+                       {"children", nlohmann::json::array({{{"name", "Box"}, {"children", items}}})}}
+            .dump();
+    std::ofstream(map) << content;
+    std::filesystem::create_directories(dir.path() / "sub");
+    std::filesystem::create_symlink(map, dir.path() / "link.json");
+    std::filesystem::create_hard_link(map, dir.path() / "hard.json");
+    // Relative paths are read from the folder the command runs in.
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    struct Case {
+        const char* what;
+        std::string csv, mapArg;
+    };
+    const std::vector<Case> cases = {
+        {"the same text", "m2.json", "m2.json"},
+        {"./ before one", "m2.json", "./m2.json"},
+        {"relative and absolute", map.string(), "m2.json"},
+        {"through a folder and back", "sub/../m2.json", "m2.json"},
+        {"a symbolic link", "link.json", "m2.json"},
+        {"a hard link", "hard.json", "./m2.json"},
+        {"neither there yet, one path two ways", "new.csv", "./sub/../new.csv"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(map) << content;
+        const std::vector<const char*> args = {
+            "--level",   "1",     "--deals",        "1",     "--budget",   "10", "--assets",
+            GAME_ASSETS, "--map", c.mapArg.c_str(), "--csv", c.csv.c_str()};
+        std::ostringstream out, err;
+        EXPECT_EQ(AnalyzeCommand(static_cast<int>(args.size()), args.data(), out, err), 2) << c.what;
+        EXPECT_NE(err.str().find("--csv"), std::string::npos) << c.what << ": " << err.str();
+        std::ifstream in(map);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << c.what;
+    }
+    std::string error;
+    const std::vector<const char*> other = {"--level", "1",       "--deals", "1",
+                                            "--map",   "m2.json", "--csv",   "m2.csv"};
+    EXPECT_TRUE(ParseAnalyzeOptions(static_cast<int>(other.size()), other.data(), error)) << error;
+    std::filesystem::current_path(was);
 }

@@ -112,7 +112,7 @@ bool ExitedCleanly(const std::optional<int>& status) {
 
 TEST(ControlProcess, ASignalSavesAndExitsWhileStdinStaysOpen) {
     IgnoringSigpipe ignoring;
-    for (int signal : {SIGINT, SIGTERM}) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
         TempDir data;
         Game game(data.path());
         ASSERT_TRUE(game.started());

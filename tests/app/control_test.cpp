@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/control.h"
+#include "engine/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -121,6 +122,68 @@ TEST(Control, ABadLineGetsAnErrorAndTheGameGoesOn) {
         EXPECT_TRUE(answer.contains("error")) << line;
     }
     EXPECT_TRUE(Ask(server, R"({"cmd":"step"})")["ok"]);
+}
+
+TEST(Control, ABadLineIsToldWhatIsWrongWithIt) {
+    GameHarness game;
+    ControlServer server(game.session());
+    using namespace std::string_literals;
+    struct Case {
+        std::string line;
+        const char* wanted; // the start of the error
+    };
+    for (const Case& c : std::vector<Case>{
+             {"garbage", "not JSON: parse error at line 1, column 1: "},
+             {R"({"cmd":"step",)", "not JSON: parse error at line 1, column 15: "},
+             {R"({"cmd":"step"} {"cmd":"quit"})", "not JSON: parse error at line 1, column 16: "},
+             {R"({"cmd":"seconds","s":1e400})", "not JSON: number overflow parsing '1e400'"},
+             {"[1,2]", "not a JSON object but an array: "},
+             {R"("step")", "not a JSON object but a string: "},
+             {"3", "not a JSON object but a number: "},
+             {"null", "not a JSON object but null: "},
+             {R"({"frames":1})", "missing \"cmd\": "},
+             {R"({"cmd":7})", "\"cmd\" must be a string naming a command, not a number"},
+             {R"({"cmd":["step"]})", "\"cmd\" must be a string naming a command, not an array"},
+             {R"({"cmd":"fly"})", "unknown command \"fly\" (commands: step, seconds, key, "},
+             {"{\"cmd\":\"state\"}\0{\"cmd\":\"quit\"}"s, "the line holds a NUL byte (at byte 15)"},
+             {"\0"s, "the line holds a NUL byte (at byte 0)"},
+             {"{\"cmd\":\"key\",\"key\":\"Q\0\"}"s, "the line holds a NUL byte (at byte 21)"},
+         }) {
+        bool quit = false;
+        const nlohmann::json answer = server.Handle(c.line, quit);
+        ASSERT_TRUE(answer.contains("error")) << c.line << " -> " << answer;
+        EXPECT_EQ(answer["error"].get<std::string>().rfind(c.wanted, 0), 0u) << c.line << " -> " << answer;
+        EXPECT_FALSE(quit) << c.line;
+    }
+}
+
+TEST(Control, AKeyIsNamedAsTheGameNamesIt) {
+    GameHarness game;
+    ControlServer server(game.session());
+    struct Case {
+        const char* key;
+        const char* error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"q", "unknown key \"q\": did you mean \"Q\"?"},
+             {"escape", "unknown key \"escape\": did you mean \"Escape\"?"},
+             {"LEFTSHIFT", "unknown key \"LEFTSHIFT\": did you mean \"LeftShift\"?"},
+             {"f5", "unknown key \"f5\": did you mean \"F5\"?"},
+             {"Enter",
+              "unknown key \"Enter\" (keys: \"A\" to \"Z\", \"0\" to \"9\", \"F1\" to \"F12\", \"Escape\", "},
+             {"F13", "unknown key \"F13\" ("},
+             {"QQ", "unknown key \"QQ\" ("},
+         }) {
+        const std::string line = std::string(R"({"cmd":"key","key":")") + c.key + R"("})";
+        const nlohmann::json answer = Ask(server, line);
+        ASSERT_TRUE(answer.contains("error")) << line << " -> " << answer;
+        EXPECT_EQ(answer["error"].get<std::string>().rfind(c.error, 0), 0u) << line << " -> " << answer;
+    }
+    // Every name a back end gives is taken.
+    for (const engine::KeyCode& key : engine::KeyNames())
+        EXPECT_EQ(Ask(server, R"({"cmd":"key","phase":"up","key":")" + key + R"("})"),
+                  (nlohmann::json{{"ok", true}}))
+            << key;
 }
 
 TEST(Control, AHeadlessGameHasNoScreenshotToTake) {

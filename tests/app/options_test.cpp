@@ -70,6 +70,7 @@ TEST(Options, BadFlagsAreRefusedWithAReason) {
         {"--view-map", "0"},
         {"--control", "--screenshot", "a.png"},
         {"--headless", "--screenshot", "a.png"},
+        {"--screenshot", "a.png", "--frames", "0"},
         {"--headless", "--fullscreen"},
         {"--autoplay", "--control"},
         {"--autoplay", "--view-map", "1"},

@@ -2,10 +2,18 @@
 // input and resource templates.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/behaviour.h"
 #include "engine/data_folder.h"
@@ -405,7 +413,8 @@ TEST_F(CoreTest, SettingsSaveReplacesTheFileAndDeletingAllIsSaved) {
 }
 
 // Settings that cannot be written are tried again every changing frame, said in the log at
-// most once a minute with the reason, and known to the engine until a save works again.
+// most once a minute with the reason, and known to the engine until a save works again. A
+// failed save is the player's to hear of, not a fault of the program: a warning, no error.
 TEST_F(CoreTest, AFailingSaveIsLoggedOnceAMinuteAndRemembered) {
     // A folder in the temporary file's place fails even for root.
     const auto blocker = fx.dataDir() / "settings.json.tmp";
@@ -415,13 +424,15 @@ TEST_F(CoreTest, AFailingSaveIsLoggedOnceAMinuteAndRemembered) {
         settings().SetInt("MyMoney", frame);
         fx.Step(1, 1.0 / 60);
     }
-    std::vector<std::string> errors;
-    for (const LogEntry& e : log().Since(from))
-        if (e.type == LogType::Error) errors.push_back(e.text);
-    ASSERT_EQ(errors.size(), 3u); // at 0, 60 and 120 s
-    EXPECT_NE(errors[0].find("settings.json"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[0].find(": Is a directory"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("times more in the last minute"), std::string::npos) << errors[1];
+    std::vector<std::string> told;
+    for (const LogEntry& e : log().Since(from)) {
+        EXPECT_LT(e.type, LogType::Error) << e.text;
+        if (e.text.find("progress will not be saved") != std::string::npos) told.push_back(e.text);
+    }
+    ASSERT_EQ(told.size(), 3u); // at 0, 60 and 120 s
+    EXPECT_NE(told[0].find("settings.json"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find(": Is a directory"), std::string::npos) << told[0];
+    EXPECT_NE(told[1].find("more saves failed in the last minute"), std::string::npos) << told[1];
     EXPECT_FALSE(engine::Engine::Get().saveError().empty());
 
     std::filesystem::remove(blocker);
@@ -560,6 +571,126 @@ TEST(FileRead, ReadsUpToItsLimitAndNamesWhatItRefuses) {
     }
 }
 
+// A named pipe, a folder or a device in a file's place is refused at once with what it is, never
+// waited on: nothing will ever write into the pipe.
+TEST(FileRead, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    testing_support::TempDir dir;
+    const auto pipe = dir.path() / "settings.json";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto folder = dir.path() / "window.json";
+    std::filesystem::create_directory(folder);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {pipe, "is not a regular file \\(a named pipe\\)"},
+        {folder, "is not a regular file \\(a folder\\)"},
+        {"/dev/zero", "is not a regular file \\(a device\\)"}};
+    for (const auto& [file, why] : cases) {
+        auto read = [&file = file] {
+            // A read that waits ends here as a failure rather than stopping the tests.
+            ::alarm(30);
+            std::string text, error;
+            const bool done = ReadFile(file, text, &error);
+            std::fputs(error.c_str(), stderr);
+            std::_Exit(done ? 1 : 0);
+        };
+        EXPECT_EXIT(read(), ::testing::ExitedWithCode(0), file.filename().string() + ": " + why) << file;
+    }
+}
+
+// The same for the temporary file a save goes through: no save waits on a pipe, nor pours the
+// file into one, and the saved file stays as it was.
+TEST(FileWrite, ANamedPipeInTheTemporarysPlaceFailsTheSaveAtOnce) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    ASSERT_TRUE(WriteFileAtomic(file, "{\"old\": 1}"));
+    ASSERT_EQ(::mkfifo((dir.path() / "settings.json.tmp").c_str(), 0600), 0);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto save = [&] {
+        ::alarm(30);
+        std::string error;
+        const bool written = WriteFileAtomic(file, "{\"new\": 2}", &error);
+        std::fputs(error.c_str(), stderr);
+        std::_Exit(written ? 1 : 0);
+    };
+    EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), "cannot write .*settings.json.tmp");
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    EXPECT_EQ(text, "{\"old\": 1}");
+}
+
+// A temporary file left longer by an earlier save that stopped half way is written over whole:
+// the saved file is the new text and nothing of the old.
+TEST(FileWrite, ALeftoverTemporaryIsWrittenOverWhole) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    std::ofstream(dir.path() / "settings.json.tmp")
+        << "{\"MyMoney\": 123456789, \"pad\": \"" << std::string(4000, 'x') << "\"}";
+    ASSERT_TRUE(WriteFileAtomic(file, "{}\n"));
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    EXPECT_EQ(text, "{}\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "settings.json.tmp"));
+}
+
+// A save that the system stops half way (here the size a process may write, which holds for root
+// too) leaves the old file whole and no temporary behind, and says which file and why.
+TEST(FileWrite, ASaveCutShortLeavesTheOldFileWhole) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "HB_Data_1.0.json";
+    const std::string old = "{\"userID\": 412345}\n";
+    ASSERT_TRUE(WriteFileAtomic(file, old));
+    const std::string longer = "{\"pad\": \"" + std::string(64 * 1024, 'x') + "\"}\n";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto save = [&] {
+        // Past 4 KiB a write fails with EFBIG instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{4096, 4096};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+        std::string error;
+        const bool written = WriteFileAtomic(file, longer, &error);
+        std::fputs(error.c_str(), stderr);
+        std::_Exit(written ? 1 : 0);
+    };
+    EXPECT_EXIT(save(), ::testing::ExitedWithCode(0), "cannot write .*HB_Data_1.0.json: File too large$");
+    std::string text;
+    ASSERT_TRUE(ReadFile(file, text));
+    EXPECT_EQ(text, old);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "HB_Data_1.0.json.tmp"));
+}
+
+// Of each file only the newest copies kept aside stay, so a file found broken at every launch
+// does not fill the folder; copies of other files, and files that only look like copies, stay.
+TEST(KeepAside, KeepsTheNewestCopiesOfEachFile) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "settings.json";
+    auto write = [](const std::filesystem::path& f, const std::string& text) { std::ofstream(f) << text; };
+    // From launches long ago.
+    for (const char* stamp : {"1000", "2000", "2000-2", "3000"})
+        write(dir.path() / ("settings.json.broken-" + std::string(stamp)), "old");
+    write(dir.path() / "settings.json.broken-notes", "the player's");
+    write(dir.path() / "window.json.broken-1000", "another file's");
+    // More than ten in one second, so the numbers after the time count as numbers.
+    constexpr int kLaunches = 12;
+    for (int launch = 0; launch < kLaunches; ++launch) {
+        write(file, "launch " + std::to_string(launch));
+        const auto aside = KeepFileAside(file, launch % 2 ? Aside::Copy : Aside::Move);
+        ASSERT_FALSE(aside.empty()) << launch;
+        EXPECT_TRUE(std::filesystem::exists(aside)) << launch;
+    }
+    std::multiset<std::string> kept, others;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        std::string text;
+        ReadFile(e.path(), text);
+        const std::string name = e.path().filename().string();
+        (name.starts_with("settings.json.broken-") && name != "settings.json.broken-notes" ? kept : others)
+            .insert(text);
+    }
+    EXPECT_EQ(kept.size(), kKeptAsideCopies);
+    EXPECT_EQ(kept,
+              (std::multiset<std::string>{"launch 7", "launch 8", "launch 9", "launch 10", "launch 11"}));
+    EXPECT_EQ(others, (std::multiset<std::string>{"launch 11", "the player's", "another file's"}));
+}
+
 TEST_F(CoreTest, KeyEdgesLastOneFrame) {
     Input& in = input();
     in.Queue(InputEvent::KeyDown("Q"));
@@ -653,6 +784,43 @@ TEST(DataFolder, AFolderTheGameMakesIsTheOwnersAloneAndOneThatWasThereKeepsItsRi
     ASSERT_TRUE(PrepareDataFolder(there, nullptr));
     EXPECT_EQ(fs::status(there).permissions() & fs::perms::all,
               fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+}
+
+// A data folder that cannot be made says why, in the system's words.
+TEST(DataFolder, AFolderThatCannotBeMadeSaysWhy) {
+    testing_support::TempDir dir;
+    const auto plain = dir.path() / "plain";
+    std::ofstream(plain) << "a file";
+    for (const std::filesystem::path& folder : {plain, plain / "tripleheap"}) {
+        std::string error;
+        EXPECT_FALSE(PrepareDataFolder(folder, &error));
+        EXPECT_EQ(error, "cannot create the data folder " + folder.string() + ": " + std::strerror(ENOTDIR));
+    }
+}
+
+// A data folder that cannot be written is said once at the start, and the saves that fail in
+// the minute after are not said again; nothing is unsaved until a save fails.
+TEST(DataFolder, AnUnwritableFolderIsSaidAtTheStartAndTheFailuresAfterItAreNot) {
+    testing_support::TempDir dir;
+    const auto plain = dir.path() / "plain";
+    std::ofstream(plain) << "a file";
+    log().Clear();
+    EngineConfig config;
+    // A folder inside a file: nothing can be made in it, for root too.
+    config.dataDir = plain / "tripleheap";
+    Engine run(config);
+    EXPECT_EQ(run.saveError(), "");
+    for (int frame = 0; frame < 60 * 59; ++frame) {
+        run.settings().SetInt("MyMoney", frame);
+        run.Frame(1.0 / 60);
+    }
+    std::vector<std::string> told;
+    for (const LogEntry& e : log().Since(0))
+        if (e.text.find("progress will not be saved") != std::string::npos) told.push_back(e.text);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "cannot write " + config.dataDir.string() + ": " + std::strerror(ENOTDIR) +
+                           "; progress will not be saved");
+    EXPECT_NE(run.saveError().find("settings.json"), std::string::npos) << run.saveError();
 }
 
 TEST(DataFolder, FollowsXdgThenHome) {

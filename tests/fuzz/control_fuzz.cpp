@@ -1,11 +1,15 @@
 // The --control protocol's reading of its input: the lines, read in bounded pieces from a
-// file descriptor, and each line's command. Bytes: the first sets the longest line taken
-// (so overlong lines come up at small sizes), the rest is what the client sends.
+// file descriptor, and each line's command or what is wrong with it. Bytes: the first sets
+// the longest line taken (so overlong lines come up at small sizes), the rest is what the
+// client sends.
 #include <cmath>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "app/control_command.h"
+#include "engine/input.h"
 #include "fuzz_support.h"
 
 namespace {
@@ -37,6 +41,27 @@ void Check(const ControlCommand& c) {
     const bool needsText = c.name == Name::Key || c.name == Name::Text || c.name == Name::Click ||
                            c.name == Name::Tap || c.name == Name::Screenshot;
     if (needsText && c.text.empty()) fuzz::Fail("a command without what it acts on");
+    if (c.name == Name::Key && !engine::IsKeyName(c.text)) fuzz::Fail("a key no key is named");
+}
+
+// A refused line is told what is wrong with it: each kind of fault has its own answer.
+void CheckRefusal(const std::string& line, const std::string& error) {
+    if (error.empty()) fuzz::Fail("a refused line without a reason");
+    auto starts = [&error](const char* with) { return error.rfind(with, 0) == 0; };
+    if (line.find('\0') != std::string::npos) {
+        if (!starts("the line holds a NUL byte")) fuzz::Fail("a NUL byte refused as: " + error);
+        return;
+    }
+    const nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    if (j.is_discarded()) {
+        if (!starts("not JSON: ")) fuzz::Fail("a line that is not JSON refused as: " + error);
+    } else if (!j.is_object()) {
+        if (!starts("not a JSON object but ")) fuzz::Fail("JSON that is no object refused as: " + error);
+    } else if (!j.contains("cmd")) {
+        if (!starts("missing \"cmd\"")) fuzz::Fail("an object without \"cmd\" refused as: " + error);
+    } else if (starts("not JSON") || starts("not a JSON object") || starts("missing \"cmd\"")) {
+        fuzz::Fail("an object with \"cmd\" refused as: " + error);
+    }
 }
 
 } // namespace
@@ -63,10 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (tooLong) continue;
         if (line != expected[n]) fuzz::Fail("line " + std::to_string(n) + " read otherwise");
         const auto parsed = ParseControlCommand(line);
-        if (const auto* c = std::get_if<ControlCommand>(&parsed))
+        if (const auto* c = std::get_if<ControlCommand>(&parsed)) {
+            if (line.find('\0') != std::string::npos) fuzz::Fail("a line with a NUL byte taken");
             Check(*c);
-        else if (std::get<std::string>(parsed).empty())
-            fuzz::Fail("a refused line without a reason");
+        } else {
+            CheckRefusal(line, std::get<std::string>(parsed));
+        }
     }
     ::close(fd);
     if (n != expected.size()) fuzz::Fail("fewer lines than the input holds");

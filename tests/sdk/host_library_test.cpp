@@ -187,6 +187,26 @@ TEST_F(HostLibrary, KeepsAnUnreadableSettingsFileAsideAndUsesTheDefaults) {
     EXPECT_TRUE(ReadJson(File("sdk-host.json")).is_object());
 }
 
+// A settings file broken at every launch leaves only the newest few copies of itself.
+TEST_F(HostLibrary, KeepsTheNewestCopiesOfABrokenSettingsFile) {
+    constexpr int kLaunches = 8;
+    for (int launch = 0; launch < kLaunches; ++launch) {
+        WriteSettings("{\"launch\": " + std::to_string(launch) + ",");
+        EXPECT_EQ(Configure(), 1) << launch;
+    }
+    std::multiset<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(data_.path()))
+        if (entry.path().filename().string().starts_with("sdk-host.json.broken-")) {
+            std::string text;
+            ASSERT_TRUE(engine::ReadFile(entry.path(), text));
+            kept.insert(text);
+        }
+    std::multiset<std::string> newest;
+    for (int launch = kLaunches - 5; launch < kLaunches; ++launch)
+        newest.insert("{\"launch\": " + std::to_string(launch) + ",");
+    EXPECT_EQ(kept, newest);
+}
+
 TEST_F(HostLibrary, AnUnusableVideoLengthFallsBackToTheDefaultAndIsNoted) {
     struct Case {
         json seconds;
@@ -502,6 +522,30 @@ TEST_F(HostLibrary, TheLogIsNeverWrittenThroughASymbolicLink) {
     ASSERT_TRUE(engine::ReadFile(elsewhere, kept));
     EXPECT_EQ(kept, "mine\n");
     EXPECT_TRUE(std::filesystem::is_symlink(File("sdk-log.txt"))) << "left as it was";
+}
+
+// A log that cannot be written is said on stderr once, not with every line it loses; once it
+// can be written again its lines go there.
+TEST_F(HostLibrary, ALogThatCannotBeWrittenIsSaidOnce) {
+    ASSERT_EQ(Configure(), 0);
+    std::filesystem::remove(File("sdk-log.txt"));
+    std::filesystem::create_directory(File("sdk-log.txt"));
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i)
+        printLog(2, ("lost " + std::to_string(i)).c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::size_t times = 0;
+    for (std::size_t at = said.find("cannot write the SDK log"); at != std::string::npos;
+         at = said.find("cannot write the SDK log", at + 1))
+        ++times;
+    EXPECT_EQ(times, 1u) << said;
+    EXPECT_EQ(said.find("lost"), std::string::npos) << said;
+
+    std::filesystem::remove(File("sdk-log.txt"));
+    printLog(2, "written again");
+    const std::vector<std::string> lines = Lines(File("sdk-log.txt"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("written again"), std::string::npos) << lines[0];
 }
 
 TEST_F(HostLibrary, PrintLogAppendsWholeLinesFromAnyThread) {

@@ -61,3 +61,18 @@ TEST(FirstRun, AWrongTypedBestKeepsTheProgressAndTheFileAsItWas) {
         EXPECT_EQ(game->Prefs()["MyMoney"], 8) << best;
     }
 }
+
+// The best stays of the wrong type until someone mends it, and every launch keeps the file
+// aside again: only the newest copies stay, so the folder does not fill up.
+TEST(FirstRun, AWrongTypedBestLeftAsItIsKeepsOnlyTheNewestCopies) {
+    GameHarness game;
+    game->Step(1);
+    const std::string text = "{\"CurLevel\": 1, \"MyBest\": \"3\", \"MyMoney\": 7}";
+    ASSERT_TRUE(engine::WriteFileAtomic(SettingsFile(game), text));
+    for (int launch = 0; launch < 8; ++launch) {
+        game.Relaunch();
+        const auto aside = wallet_files::Starting(game.dataDir(), "settings.json.broken-");
+        EXPECT_EQ(aside.size(), std::min<std::size_t>(launch + 1, engine::kKeptAsideCopies)) << launch;
+    }
+    EXPECT_EQ(game->Prefs()["MyMoney"], 7);
+}

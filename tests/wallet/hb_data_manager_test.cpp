@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <limits>
 
 #include "engine/calendar.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/statics.h"
 #include "support/game_harness.h"
 #include "wallet/hb_data_manager.h"
+#include "wallet/hb_json_format.h"
 #include "wallet_files.h"
 
 using nlohmann::ordered_json;
@@ -255,12 +259,6 @@ TEST_F(RewardStateTest, ADamagedFileIsKeptAsideAndPlayStartsFromTheDefaults) {
     const std::string damaged[] = {
         "{\"userID\": 412345, \"todayDividends\": ", // cut off
         "[1, 2, 3]",                                 // not an object
-        "{\"userID\": \"412345\"}",                  // a number as text
-        "{\"isGetGod\": 1}",                         // a flag as a number
-        "{\"getGodLv\": 5.5}",                       // a fraction for a whole number
-        "{\"userID\": 3000000000}",                  // past the 32-bit range
-        "{\"godCounts\": [1, 2.5, 0, 0, 0]}",        // a fraction in the list
-        "{\"redPacketRainTime\": null}",
         // A member of its own, nested deeper than it could be kept and written back.
         "{\"userID\": 412345, \"later\": " + std::string(200'000, '[') + std::string(200'000, ']') + "}",
     };
@@ -282,6 +280,103 @@ TEST_F(RewardStateTest, ADamagedFileIsKeptAsideAndPlayStartsFromTheDefaults) {
         EXPECT_EQ(Names(j), kMemberOrder) << shown;
         EXPECT_EQ(j["HistoricalReturn"], 30347.12);
         EXPECT_GE(j["userID"], 300000);
+    }
+}
+
+// One member of the wrong type costs that member alone: it takes its default, the warning
+// names it, and the file as it was is kept aside once, not at every launch.
+TEST_F(RewardStateTest, AMemberOfTheWrongTypeTakesItsDefaultAndTheOthersKeepTheirValues) {
+    const HB_JsonData defaults;
+    struct Case {
+        const char* member;
+        ordered_json wrong;
+        ordered_json fallback;
+    };
+    const Case cases[] = {
+        {"closePageCount", 4.0, defaults.closePageCount},           // a whole number written 4.0
+        {"getGodLv", 9.5, defaults.getGodLv},                       // a fraction
+        {"lotteryChance", 3000000000LL, defaults.lotteryChance},    // past the 32-bit range
+        {"redPacketRainTime", nullptr, defaults.redPacketRainTime}, // null for text
+        {"isGetGod", 1, defaults.isGetGod},                         // a number for a flag
+        {"TotleRedMoney", "12.34", defaults.TotleRedMoney},         // text for a number
+        {"godCounts", {1, 2.5, 0, 0, 0}, defaults.godCounts},       // a fraction in the list
+        {"userID", "412345", 0},                                    // drawn again, as it must be
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member);
+        GameHarness game(NotStarted());
+        ordered_json file = {{"userID", 412345}, {"year", 2026}, {"month", 12}, {"day", 23}};
+        for (const auto& [name, value] : kStored.items())
+            file[name] = value;
+        file[c.member] = c.wrong;
+        const std::string text = file.dump();
+        ASSERT_TRUE(engine::WriteFileAtomic(File(game), text));
+        game.EnterMainScene();
+
+        const ordered_json j = wallet_files::Json(File(game));
+        for (const auto& [name, value] : kStored.items())
+            if (name != c.member) {
+                EXPECT_EQ(j[name], value) << name;
+            }
+        if (std::string(c.member) == "userID") {
+            EXPECT_GE(j["userID"], 300000);
+        } else {
+            EXPECT_EQ(j[c.member], c.fallback);
+            EXPECT_EQ(j["userID"], 412345);
+        }
+        bool named = false;
+        for (const auto& e : engine::log().Since(0))
+            named |= e.type == engine::LogType::Warning &&
+                     e.text.find("\"" + std::string(c.member) + "\" of the wrong type") != std::string::npos;
+        EXPECT_TRUE(named);
+        const auto aside = wallet_files::Starting(game.dataDir(), "HB_Data_1.0.json.broken-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(wallet_files::Text(aside[0]), text);
+
+        // Mended on disk: the next launches read it as it is and keep nothing more.
+        game.Relaunch();
+        game.Relaunch();
+        EXPECT_EQ(wallet_files::Starting(game.dataDir(), "HB_Data_1.0.json.broken-").size(), 1u);
+        EXPECT_EQ(wallet_files::Json(File(game))["userID"], j["userID"]);
+    }
+}
+
+// A figure that has grown to the top of the double range stays a number: saved as null it
+// would be refused at the next launch.
+TEST_F(RewardStateTest, AReturnAtTheTopOfTheRangeIsSavedAsANumberThatLoadsAgain) {
+    GameHarness game(NotStarted());
+    const ordered_json file = {{"userID", 412345},
+                               {"year", 2026},
+                               {"month", 12},
+                               {"day", 22},
+                               {"HistoricalReturn", 1.7e308},
+                               {"yesterdayIncome", 1.7e308}};
+    ASSERT_TRUE(engine::WriteFileAtomic(File(game), file.dump()));
+    game.EnterMainScene(); // a new day: yesterday's income is added
+    const ordered_json j = wallet_files::Json(File(game));
+    ASSERT_TRUE(j["HistoricalReturn"].is_number()) << j["HistoricalReturn"];
+    EXPECT_EQ(j["HistoricalReturn"].get<double>(), std::numeric_limits<double>::max());
+    EXPECT_EQ(HB_DataManager::Instance().data.HistoricalReturn, std::numeric_limits<double>::max());
+
+    game.Relaunch();
+    EXPECT_TRUE(wallet_files::Starting(game.dataDir(), "HB_Data_1.0.json.broken-").empty());
+    EXPECT_EQ(wallet_files::Json(File(game))["HistoricalReturn"], j["HistoricalReturn"]);
+    EXPECT_EQ(wallet_files::Json(File(game))["userID"], 412345);
+}
+
+// Whatever the record holds, the file has numbers where a double goes.
+TEST(RewardStateFormat, ADoubleIsWrittenFinite) {
+    constexpr double kTop = std::numeric_limits<double>::max();
+    const std::pair<double, double> cases[] = {{std::numeric_limits<double>::infinity(), kTop},
+                                               {-std::numeric_limits<double>::infinity(), -kTop},
+                                               {std::numeric_limits<double>::quiet_NaN(), 0.0},
+                                               {12.5, 12.5}};
+    for (const auto& [value, written] : cases) {
+        HB_JsonData data;
+        data.HistoricalReturn = value;
+        const ordered_json j = ordered_json::parse(hb_json_format::ToText(data, ordered_json::object()));
+        ASSERT_TRUE(j["HistoricalReturn"].is_number()) << value;
+        EXPECT_EQ(j["HistoricalReturn"].get<double>(), written) << value;
     }
 }
 
@@ -312,8 +407,86 @@ TEST_F(RewardStateTest, SavingLeavesNoTemporaryAndAFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(wallet_files::Text(File(game)), saved);
     bool reported = false;
     for (const auto& e : engine::log().Since(0))
-        reported |= e.type == engine::LogType::Error && e.text.find("HB_Data_1.0.json") != std::string::npos;
+        reported |=
+            e.type == engine::LogType::Warning && e.text.find("HB_Data_1.0.json") != std::string::npos;
     EXPECT_TRUE(reported);
+    EXPECT_NE(game->engine().saveError().find("HB_Data_1.0.json"), std::string::npos);
+}
+
+// Without a data folder the record lives in memory: a save writes nothing, not even in the
+// current folder, and is no failure.
+TEST_F(RewardStateTest, WithoutADataFolderASaveWritesNothing) {
+    testing_support::TempDir here;
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(here.path());
+    // What a save with no folder in its path would write over, and then remove.
+    std::ofstream(here.path() / ".tmp") << "keep";
+    {
+        engine::statics::ResetAll();
+        engine::Engine bare(engine::EngineConfig{});
+        HB_DataManager& hb = HB_DataManager::Instance();
+        hb.LaunchRefresh();
+        hb.SaveByJson();
+        EXPECT_EQ(bare.saveError(), "");
+        engine::statics::ResetAll();
+    }
+    std::filesystem::current_path(previous);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(here.path()))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{".tmp"});
+    EXPECT_EQ(wallet_files::Text(here.path() / ".tmp"), "keep");
+}
+
+namespace {
+
+// A folder path so long that the data folder's files fit in it but their kept-aside names do
+// not: keeping a file aside fails there, for root as for anyone.
+std::filesystem::path FolderWhereNothingCanBeKeptAside(const std::filesystem::path& base) {
+    // PATH_MAX (4096 with its NUL) lies between "<folder>/HB_Data_1.0.json.tmp" and
+    // "<folder>/HB_Data_1.0.json.broken-<10 digits>".
+    constexpr std::size_t kLength = 4068;
+    std::string folder = base.string();
+    while (kLength - folder.size() > 201)
+        folder += "/" + std::string(100, 'd');
+    folder += "/" + std::string(kLength - folder.size() - 1, 'd');
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+} // namespace
+
+// A damaged file that cannot be kept aside is the only copy there is: no save of this run
+// writes over it, and the run knows its progress went unsaved.
+TEST_F(RewardStateTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOver) {
+    const std::string kept[] = {
+        "{\"userID\": 412345, \"todayDividends\": ", // cut off
+        "{\"userID\": 412345, \"getGodLv\": 9.5}",   // a member of the wrong type
+    };
+    for (const std::string& text : kept) {
+        SCOPED_TRACE(text);
+        testing_support::TempDir base;
+        const std::filesystem::path folder = FolderWhereNothingCanBeKeptAside(base.path());
+        const std::filesystem::path file = folder / "HB_Data_1.0.json";
+        ASSERT_TRUE(engine::WriteFileAtomic(file, text));
+        engine::statics::ResetAll();
+        {
+            engine::EngineConfig config;
+            config.dataDir = folder;
+            engine::Engine run(config);
+            HB_DataManager& hb = HB_DataManager::Instance();
+            hb.LaunchRefresh();
+            hb.data.todayDividends = 1;
+            hb.SaveByJson();
+            EXPECT_NE(run.saveError().find("HB_Data_1.0.json"), std::string::npos) << run.saveError();
+            engine::statics::ResetAll();
+        }
+        EXPECT_EQ(wallet_files::Text(file), text);
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"HB_Data_1.0.json"});
+    }
 }
 
 TEST_F(RewardStateTest, TheDayTestComparesYearMonthAndDay) {

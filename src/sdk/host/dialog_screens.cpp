@@ -69,8 +69,9 @@ std::string LocalTime() {
 }
 
 bool AppendFeedback(const std::filesystem::path& file, const std::string& text) {
-    // Only for the player's eyes, and never through a link left in its place.
-    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Only for the player's eyes, never through a link left in its place, nor waiting on a pipe.
+    const int fd =
+        ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0) return false;
     const std::string entry = "--- " + LocalTime() + '\n' + text + "\n\n";
     const char* p = entry.data();

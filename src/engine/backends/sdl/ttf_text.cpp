@@ -82,8 +82,36 @@ gles3::FontFace* TtfFonts::Face(int pixelSize, bool bold) {
     return (faces_[key] = std::move(face)).get();
 }
 
+namespace {
+
+// Whether SDL_ttf reads `file` as a font; the reason when it does not.
+bool OpensAsFont(const std::string& file, std::string& why) {
+    if (TTF_Init() != 0) {
+        why = TTF_GetError();
+        return false;
+    }
+    TTF_Font* font = TTF_OpenFontIndex(file.c_str(), 16, 0);
+    if (font)
+        TTF_CloseFont(font);
+    else
+        why = TTF_GetError();
+    TTF_Quit();
+    return font != nullptr;
+}
+
+} // namespace
+
 std::unique_ptr<TtfFonts> OpenGameFonts(const std::string& file) {
     FontFile font{file, 0, {}};
+    std::string why;
+    if (!font.path.empty() && !OpensAsFont(font.path, why)) {
+        // A wrong --font costs the texts nothing: they are drawn in the default font.
+        font = FindCjkFont();
+        log().Warning("font " + file + " cannot be opened as a font (" + why + "); texts use " +
+                      (font.path.empty() ? std::string("none: no Chinese font was found either")
+                                         : font.family + " (" + font.path + ") instead"));
+        return std::make_unique<TtfFonts>(font.path, font.index);
+    }
     if (font.path.empty()) {
         font = FindCjkFont();
         if (font.path.empty())

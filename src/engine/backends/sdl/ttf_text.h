@@ -32,8 +32,9 @@ private:
     std::map<std::pair<int, bool>, std::unique_ptr<Face_>> faces_;
 };
 
-// The game's font: `file` (face 0), else the Chinese font fontconfig finds; the log says which,
-// or that texts are not drawn when there is none.
+// The game's font: `file` (face 0), else the Chinese font fontconfig finds, also when `file`
+// is not a font (the log warns); the log says which, or that texts are not drawn when there
+// is none.
 std::unique_ptr<TtfFonts> OpenGameFonts(const std::string& file);
 
 } // namespace engine::sdl

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -9,7 +10,9 @@
 // so it keeps its own.
 namespace zohost {
 
-bool ReadText(const std::filesystem::path& file, std::string& text);
+// Reads a whole regular file of a few megabytes at most, never waiting on a named pipe or a
+// device in its place; false, with the reason in `why`, otherwise.
+bool ReadText(const std::filesystem::path& file, std::string& text, std::string* why = nullptr);
 // Writes all of `text` to an open file; false when the system stops taking it.
 bool WriteAll(int fd, const std::string& text);
 // Writes through a temporary file in the same folder (flush, then rename), so a crash leaves
@@ -17,8 +20,11 @@ bool WriteAll(int fd, const std::string& text);
 bool WriteAtomic(const std::filesystem::path& file, const std::string& text);
 // Makes the folder and any missing parents, each only for its owner (0700).
 bool MakePrivateFolder(const std::filesystem::path& folder);
-// Moves a file that cannot be used to "<name>.broken-<seconds>", never over another file.
-// Returns the new path, or an empty one when the file could not be moved.
+// Of each file, this many copies kept aside at most: the newest.
+inline constexpr std::size_t kKeptAsideCopies = 5;
+// Moves a file that cannot be used to "<name>.broken-<seconds>", never over another file, and
+// removes its older copies past kKeptAsideCopies. Returns the new path, or an empty one when the
+// file could not be moved.
 std::filesystem::path KeepAside(const std::filesystem::path& file);
 
 // UTC wall-clock time: "2024-05-01T12:00:00.123Z", and "20240501-120000-123" for file names.

@@ -71,10 +71,10 @@ SettingsLoad LoadSettings(const std::filesystem::path& folder) {
     const std::filesystem::path file = folder / kSettingsFile;
     std::error_code ec;
     const bool exists = std::filesystem::exists(file, ec);
-    std::string text;
-    if (exists && !ReadText(file, text)) {
-        // Present but unreadable (permissions): leave it alone, it may be fixed by hand.
-        out.notes.push_back(file.string() + " cannot be read or is far too large; using the defaults");
+    std::string text, why;
+    if (exists && !ReadText(file, text, &why)) {
+        // Present but unreadable (permissions, a named pipe): leave it alone, it may be fixed by hand.
+        out.notes.push_back(file.string() + " cannot be read (" + why + "); using the defaults");
         return out;
     }
     if (exists) {

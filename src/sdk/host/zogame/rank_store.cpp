@@ -44,15 +44,16 @@ void RankStore::Open(const std::filesystem::path& folder, SdkLog& log) {
     file_ = folder.empty() ? std::filesystem::path() : folder / kRankFile;
     std::error_code ec;
     if (file_.empty() || !std::filesystem::exists(file_, ec)) return;
-    std::string text;
+    std::string text, unread;
     Json j;
-    if (ReadText(file_, text)) j = ParseJson(text);
+    if (ReadText(file_, text, &unread)) j = ParseJson(text);
     if (j.is_object() && j.contains("modes") && j["modes"].is_object()) {
         modes_ = Sanitized(j["modes"]);
         return;
     }
     const std::filesystem::path aside = KeepAside(file_);
-    log.Warn(file_.string() + " is not a rankings file; " +
+    log.Warn(file_.string() +
+             (unread.empty() ? " is not a rankings file; " : " cannot be read (" + unread + "); ") +
              (aside.empty() ? std::string("left it as it is") : "kept it as " + aside.filename().string()) +
              " and started empty rankings");
     // A file that could not be moved is never replaced by an empty one.

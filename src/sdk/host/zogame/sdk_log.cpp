@@ -47,6 +47,7 @@ std::string Escaped(const std::string& text) {
 void SdkLog::SetFolder(const std::filesystem::path& folder) {
     std::lock_guard lock(mutex_);
     file_ = folder.empty() ? std::filesystem::path() : folder / kLogFile;
+    failing_ = false;
 }
 
 void SdkLog::Write(std::int32_t priority, const std::string& text) {
@@ -74,15 +75,26 @@ void SdkLog::Append(const std::string& line) {
         old.replace_filename("sdk-log.1.txt");
         std::filesystem::rename(file_, old, ec);
     }
-    // Never through a link someone left in its place, and only for the player's eyes.
-    const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        std::fprintf(stderr, "zogame: cannot write the SDK log %s (%s): %s\n", file_.c_str(),
-                     errno == ELOOP ? "it is a symbolic link" : std::strerror(errno), line.c_str());
+    // Never through a link someone left in its place, nor into a named pipe, and only for the
+    // player's eyes.
+    const int fd =
+        ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    const int openError = errno;
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        // Said once, not for every line: a folder that cannot be written fails them all.
+        if (!failing_)
+            std::fprintf(stderr, "zogame: cannot write the SDK log %s (%s); its lines are left out\n",
+                         file_.c_str(),
+                         fd >= 0              ? "it is not a regular file"
+                         : openError == ELOOP ? "it is a symbolic link"
+                                              : std::strerror(openError));
+        failing_ = true;
         return;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 0777) != 0600) ::fchmod(fd, 0600);
+    failing_ = false;
+    if ((st.st_mode & 0777) != 0600) ::fchmod(fd, 0600);
     WriteAll(fd, line + '\n');
     ::close(fd);
 }

@@ -10,7 +10,8 @@ namespace zohost {
 inline constexpr const char* kLogFile = "sdk-log.txt";
 
 // The SDK's log file in the data folder: the game's printLog lines and the library's own
-// notes, one line each, from any thread. Without a data folder the lines go to stderr.
+// notes, one line each, from any thread. Without a data folder the lines go to stderr; a log
+// that cannot be written is said there once, and its lines are left out while it cannot be.
 class SdkLog {
 public:
     // Past this size the file becomes sdk-log.1.txt and a new one starts.
@@ -29,6 +30,7 @@ private:
 
     std::mutex mutex_;
     std::filesystem::path file_;
+    bool failing_ = false; // the last line could not be written, and stderr has heard why
 };
 
 } // namespace zohost
