@@ -16,6 +16,8 @@ namespace zohost {
 // settings and the data folder.
 struct Library {
     Library();
+    // Waits for the calls still inside the library, and refuses later ones.
+    ~Library();
 
     std::mutex mutex;
     HostSettings settings;
@@ -36,5 +38,21 @@ struct Library {
 };
 
 Library& library();
+
+// One call into the library, which may come from a thread that outlives it: a detached worker
+// of the game (a ranking sync) can still call in while the process exits and the library's
+// state is destroyed. A call marks itself in flight for its length; once the state is going,
+// it is refused (false) and must not touch library().
+class LibraryCall {
+public:
+    LibraryCall();
+    ~LibraryCall();
+    LibraryCall(const LibraryCall&) = delete;
+    LibraryCall& operator=(const LibraryCall&) = delete;
+    explicit operator bool() const { return open_; }
+
+private:
+    bool open_;
+};
 
 } // namespace zohost

@@ -17,6 +17,8 @@ namespace {
 
 template <class F>
 void Guarded(const char* entry, F&& body) noexcept {
+    const zohost::LibraryCall call;
+    if (!call) return; // the process is exiting: the library's state is gone
     try {
         body();
     } catch (const std::exception& e) {
