@@ -284,6 +284,20 @@ void PanelMain::Parameter2Change_(int count) {
     ShowCount_(kDisruptRow, count, std::to_string(count));
 }
 
+engine::Button* PanelMain::SkillButton(Skill skill) const {
+    switch (skill) {
+    case Skill::Back:
+        return m_btnBack.get();
+    case Skill::Find:
+        return m_btnFind.get();
+    case Skill::Disrupt:
+        return m_btnDisrupt.get();
+    case Skill::Clear:
+        break;
+    }
+    return m_btnClear.get();
+}
+
 void PanelMain::BackHome_() {
     UIManager::Instance().ShowPanel<PanelGameSetting>(panelLevel::Normal);
 }

@@ -10,6 +10,7 @@
 #include "engine/callback.h"
 #include "engine/object.h"
 #include "puzzle/box_data_3d.h"
+#include "puzzle/skill_buttons.h"
 #include "ui/base_panel.h"
 
 namespace engine {
@@ -24,10 +25,12 @@ class DataManager;
 
 // PanelMain: the in-level panel: level caption, skill buttons with their counts, the clear
 // button, restart and settings, and the slot bar it hosts.
-class PanelMain : public BasePanel {
+class PanelMain : public BasePanel, public SkillButtons {
 public:
     PanelMain();
     ~PanelMain() override;
+
+    engine::Button* SkillButton(Skill skill) const override;
 
     // Reached through the panel manager.
     std::optional<BoxMoveData> Get3DPos(const BoxData3DPtr& type);
