@@ -2,14 +2,13 @@
 
 #include "engine/camera.h"
 #include "engine/engine.h"
-#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "puzzle/box_handle.h"
+#include "puzzle/skill_buttons.h"
 #include "shell/main_manager.h"
 #include "shell/main_mono.h"
-#include "ui/panel_main.h"
 #include "ui/ui_manager.h"
 
 using heap_cursor::KeyAction;
@@ -156,13 +155,14 @@ void KeyboardHandle::Act_(KeyAction action, const std::vector<Spot>& spots) {
     case KeyAction::Clear: {
         // As a press of the button, so a greyed or covered one does nothing, and an empty
         // counter asks for its advert the same way.
-        PanelMain* panel = UIManager::Instance().GetPanel<PanelMain>();
+        const SkillButtons* panel = UIManager::Instance().InLevelSkills();
         if (!panel) return;
-        engine::Button* button = action == KeyAction::Back      ? panel->m_btnBack.get()
-                                 : action == KeyAction::Find    ? panel->m_btnFind.get()
-                                 : action == KeyAction::Disrupt ? panel->m_btnDisrupt.get()
-                                                                : panel->m_btnClear.get();
-        es.Press(button);
+        using Skill = SkillButtons::Skill;
+        const Skill skill = action == KeyAction::Back      ? Skill::Back
+                            : action == KeyAction::Find    ? Skill::Find
+                            : action == KeyAction::Disrupt ? Skill::Disrupt
+                                                           : Skill::Clear;
+        es.Press(panel->SkillButton(skill));
         return;
     }
     case KeyAction::None:

@@ -5,24 +5,16 @@
 #include "puzzle/level_keys.h"
 #include "sdk/zo_game.h"
 #include "shell/main_manager.h"
-#include "shell/tools_manager.h"
 #include "ui/leave_level.h"
 #include "ui/ui_manager.h"
 
-void PanelFail::OnInit_() {
-    m_btnClose1 = ChildComponent<engine::Button>("btnBack1");
-    m_btnClose2 = ChildComponent<engine::Button>("btnBack2");
-    m_btnGet = ChildComponent<engine::Button>("btnGet");
-    if (m_btnGet) m_btnGet->interactable = engine::settings().GetInt(level_keys::kUserTips4) == 0;
-    ToolsManager::Instance().PlayAudio(5, false, 1);
+void PanelFail::AddEvent_() {
+    PanelFailBase::AddEvent_();
+    if (m_btnGet) m_btnGet->onClick.AddListener(engine::Callback::Of<&PanelFail::Get_>(this));
 }
 
-void PanelFail::AddEvent_() {
-    BasePanel::AddEvent_();
-    const engine::Callback close = engine::Callback::Of<&PanelFail::Close_>(this);
-    if (m_btnClose1) m_btnClose1->onClick.AddListener(close);
-    if (m_btnClose2) m_btnClose2->onClick.AddListener(close);
-    if (m_btnGet) m_btnGet->onClick.AddListener(engine::Callback::Of<&PanelFail::Get_>(this));
+void PanelFail::LeaveForHall_() {
+    LeaveLevelForHall<PanelFail>();
 }
 
 void PanelFail::Get_() {
@@ -36,9 +28,4 @@ void PanelFail::Get_() {
             engine::settings().SetInt(level_keys::kUserTips4, 1);
         },
         "2+100");
-}
-
-void PanelFail::Close_() {
-    LeaveLevelForHall<PanelFail>();
-    engine::settings().SetInt(level_keys::kCurLevel, 0);
 }

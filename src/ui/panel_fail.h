@@ -1,26 +1,16 @@
 #pragma once
 
-#include "engine/object.h"
-#include "ui/base_panel.h"
-
-namespace engine {
-class Button;
-} // namespace engine
+#include "ui/panel_fail_base.h"
 
 // PanelFail: shown after the first loss of a run; offers one revive for a video.
-class PanelFail : public BasePanel {
+class PanelFail : public PanelFailBase {
 public:
-    PanelFail() { ABpath("Panel/PanelFail"); }
-
-    engine::Ref<engine::Button> m_btnClose1;
-    engine::Ref<engine::Button> m_btnClose2;
-    engine::Ref<engine::Button> m_btnGet;
+    PanelFail() : PanelFailBase("Panel/PanelFail") {}
 
 protected:
-    void OnInit_() override;
     void AddEvent_() override;
+    void LeaveForHall_() override;
 
 private:
     void Get_();
-    void Close_();
 };

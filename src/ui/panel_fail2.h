@@ -1,25 +1,13 @@
 #pragma once
 
-#include "engine/object.h"
-#include "ui/base_panel.h"
+#include "ui/panel_fail_base.h"
 
-namespace engine {
-class Button;
-} // namespace engine
-
-// PanelFail2: shown after a loss once the revive of the run is spent.
-class PanelFail2 : public BasePanel {
+// PanelFail2: shown after a loss once the revive of the run is spent, so its revive button
+// is greyed whenever it opens.
+class PanelFail2 : public PanelFailBase {
 public:
-    PanelFail2() { ABpath("Panel/PanelFail2"); }
-
-    engine::Ref<engine::Button> m_btnClose1;
-    engine::Ref<engine::Button> m_btnClose2;
-    engine::Ref<engine::Button> m_btnGet;
+    PanelFail2() : PanelFailBase("Panel/PanelFail2") {}
 
 protected:
-    void OnInit_() override;
-    void AddEvent_() override;
-
-private:
-    void Close_();
+    void LeaveForHall_() override;
 };

@@ -19,6 +19,10 @@ bool IsXiaomiPlatform(const std::string& name) {
     return name == "xiaomiMigAd" || name == "xiaomiAd";
 }
 
+engine::SceneObject* ObjectOf(const engine::Ref<engine::Button>& button) {
+    return button ? button->gameObject() : nullptr;
+}
+
 } // namespace
 
 void PanelGameSetting::OnInit_() {
@@ -41,14 +45,14 @@ void PanelGameSetting::OnInit_() {
     // that would leave it are not offered.
     ToolsManager& tools = ToolsManager::Instance();
     const bool inLevel = MainManager::Instance().State() == GameState::Runtime;
-    tools.SwitchObj(Child("Panel/middleBG/Button"), inLevel);
-    tools.SwitchObj(Child("Panel/middleBG/btnUserAgreement"), !inLevel);
-    tools.SwitchObj(Child("Panel/middleBG/btnFeedback"), !inLevel);
-    tools.SwitchObj(Child("Panel/middleBG/btnPrivacyPolicy"), !inLevel);
+    tools.SwitchObj(ObjectOf(m_btnGiveUp), inLevel);
+    tools.SwitchObj(ObjectOf(m_BtnUserAgreement), !inLevel);
+    tools.SwitchObj(ObjectOf(m_BtnFeedback), !inLevel);
+    tools.SwitchObj(ObjectOf(m_BtnPrivacyPolicy), !inLevel);
 
     tools.DelayCall(kPlatformCheckDelay, Callback::Bound(this, [this] {
                         if (IsXiaomiPlatform(ZoGame::GetPlatformName()))
-                            ToolsManager::Instance().SwitchObj(Child("Panel/middleBG/btnFeedback"), false);
+                            ToolsManager::Instance().SwitchObj(ObjectOf(m_BtnFeedback), false);
                     }));
 
     const engine::Settings& s = engine::settings();

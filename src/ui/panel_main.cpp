@@ -1,6 +1,8 @@
 #include "ui/panel_main.h"
 
 #include <cstdio>
+#include <iterator>
+#include <utility>
 
 #include "engine/engine.h"
 #include "engine/ui/button.h"
@@ -17,6 +19,100 @@
 #include "wallet/hb_data_manager.h"
 
 using engine::Callback;
+
+namespace {
+
+// A skill with a counter: its button, the counter it spends and its refill popup.
+struct SkillRow {
+    engine::Ref<engine::Button> PanelMain::*button;
+    engine::Ref<engine::SceneObject> PanelMain::*video; // shown while the counter is 0
+    engine::Ref<engine::SceneObject> PanelMain::*badge; // shown while it is above 0
+    engine::Ref<engine::Text> PanelMain::*label;
+    int (DataManager::*count)() const;
+    bool (DataManager::*earn)(int);
+    // Spends a use and does the skill; false when it cannot now (nothing spent then).
+    bool (*use)(PanelBoxHandle* bar);
+    // Set once the skill is used in this run.
+    const char* usedKey;
+    engine::Ref<engine::SceneObject> PanelMain::*tip;
+    engine::Ref<engine::Button> PanelMain::*tipClose1;
+    engine::Ref<engine::Button> PanelMain::*tipClose2;
+    engine::Ref<engine::Button> PanelMain::*tipGet;
+    const char* adKey;
+};
+
+// The rows, in the order of their buttons from the left.
+constexpr std::size_t kBackRow = 0, kFindRow = 1, kDisruptRow = 2;
+constexpr SkillRow kSkills[] = {
+    {
+        .button = &PanelMain::m_btnBack,
+        .video = &PanelMain::m_objVideoBack,
+        .badge = &PanelMain::m_objTxtBack,
+        .label = &PanelMain::m_txtBack,
+        .count = &DataManager::GetGold,
+        .earn = &DataManager::IncomeExpensesMoney,
+        .use =
+            [](PanelBoxHandle* bar) {
+                if (!bar || !bar->CanSkills()) return false;
+                bar->ReturnBox();
+                return true;
+            },
+        .usedKey = level_keys::kUserTips1,
+        .tip = &PanelMain::m_objTips1,
+        .tipClose1 = &PanelMain::m_btnTips1Colse1,
+        .tipClose2 = &PanelMain::m_btnTips1Colse2,
+        .tipGet = &PanelMain::m_btnTips1Get,
+        .adKey = "2",
+    },
+    {
+        .button = &PanelMain::m_btnFind,
+        .video = &PanelMain::m_objVideoFind,
+        .badge = &PanelMain::m_objTxtFind,
+        .label = &PanelMain::m_txtFind,
+        .count = &DataManager::GetParameter1,
+        .earn = &DataManager::IncomeExpensesParameter1,
+        .use =
+            [](PanelBoxHandle* bar) {
+                if (!bar || !bar->CanSkills()) return false;
+                bar->FindBox();
+                return true;
+            },
+        .usedKey = level_keys::kUserTips2,
+        .tip = &PanelMain::m_objTips2,
+        .tipClose1 = &PanelMain::m_btnTips2Colse1,
+        .tipClose2 = &PanelMain::m_btnTips2Colse2,
+        .tipGet = &PanelMain::m_btnTips2Get,
+        .adKey = "3",
+    },
+    {
+        .button = &PanelMain::m_btnDisrupt,
+        .video = &PanelMain::m_objVideoDisrupt,
+        .badge = &PanelMain::m_objTxtDisrupt,
+        .label = &PanelMain::m_txtDisrupt,
+        .count = &DataManager::GetParameter2,
+        .earn = &DataManager::IncomeExpensesParameter2,
+        .use =
+            [](PanelBoxHandle*) {
+                // The count was above 0, so a refusal means the wallet is broken: no free
+                // reshuffle then.
+                if (!DataManager::Instance().IncomeExpensesParameter2(-1)) return false;
+                MainManager::Instance().BoxDisrupt();
+                return true;
+            },
+        .usedKey = level_keys::kUserTips3,
+        .tip = &PanelMain::m_objTips3,
+        .tipClose1 = &PanelMain::m_btnTips3Colse1,
+        .tipClose2 = &PanelMain::m_btnTips3Colse2,
+        .tipGet = &PanelMain::m_btnTips3Get,
+        .adKey = "4",
+    },
+};
+
+static_assert(std::size(kSkills) == 3 && kSkills[kBackRow].button == &PanelMain::m_btnBack &&
+              kSkills[kFindRow].button == &PanelMain::m_btnFind &&
+              kSkills[kDisruptRow].button == &PanelMain::m_btnDisrupt);
+
+} // namespace
 
 PanelMain::PanelMain() {
     ABpath("Panel/PanelMain");
@@ -89,25 +185,27 @@ void PanelMain::OnInit_() {
     ToolsManager::Instance().PlayBgAudio(1, false);
 }
 
+template <std::size_t Row>
+void PanelMain::AddSkillHandlers_(std::vector<std::pair<engine::Button*, Callback>>& handlers) {
+    const SkillRow& row = kSkills[Row];
+    handlers.emplace_back((this->*row.button).get(), Callback::Of<&PanelMain::OnSkill_<Row>>(this));
+    const Callback close = Callback::Of<&PanelMain::TipClose_<Row>>(this);
+    handlers.emplace_back((this->*row.tipClose1).get(), close);
+    handlers.emplace_back((this->*row.tipClose2).get(), close);
+    handlers.emplace_back((this->*row.tipGet).get(), Callback::Of<&PanelMain::TipGet_<Row>>(this));
+}
+
 std::vector<std::pair<engine::Button*, Callback>> PanelMain::Handlers_() {
-    return {
+    std::vector<std::pair<engine::Button*, Callback>> handlers{
         {m_btnHome.get(), Callback::Of<&PanelMain::BackHome_>(this)},
-        {m_btnBack.get(), Callback::Of<&PanelMain::onBtnBack_>(this)},
-        {m_btnFind.get(), Callback::Of<&PanelMain::onBtnFind_>(this)},
-        {m_btnDisrupt.get(), Callback::Of<&PanelMain::onBtnDisrupt_>(this)},
         {m_btnClear.get(), Callback::Of<&PanelMain::onBtnClear_>(this)},
         {m_btnRestart.get(), Callback::Of<&PanelMain::onBtnRestart_>(this)},
         {m_btnTest.get(), Callback::Of<&PanelMain::onBtnTest_>(this)},
-        {m_btnTips1Colse1.get(), Callback::Of<&PanelMain::Tips1Close_>(this)},
-        {m_btnTips1Colse2.get(), Callback::Of<&PanelMain::Tips1Close_>(this)},
-        {m_btnTips1Get.get(), Callback::Of<&PanelMain::Tips1Get_>(this)},
-        {m_btnTips2Colse1.get(), Callback::Of<&PanelMain::Tips2Close_>(this)},
-        {m_btnTips2Colse2.get(), Callback::Of<&PanelMain::Tips2Close_>(this)},
-        {m_btnTips2Get.get(), Callback::Of<&PanelMain::Tips2Get_>(this)},
-        {m_btnTips3Colse1.get(), Callback::Of<&PanelMain::Tips3Close_>(this)},
-        {m_btnTips3Colse2.get(), Callback::Of<&PanelMain::Tips3Close_>(this)},
-        {m_btnTips3Get.get(), Callback::Of<&PanelMain::Tips3Get_>(this)},
     };
+    AddSkillHandlers_<kBackRow>(handlers);
+    AddSkillHandlers_<kFindRow>(handlers);
+    AddSkillHandlers_<kDisruptRow>(handlers);
+    return handlers;
 }
 
 void PanelMain::AddEvent_() {
@@ -151,13 +249,9 @@ void PanelMain::RefreshLevel() {
 
 void PanelMain::RefreshTipsUser() {
     const engine::Settings& s = engine::settings();
-    const std::pair<engine::Button*, const char*> skills[] = {
-        {m_btnBack.get(), level_keys::kUserTips1},
-        {m_btnFind.get(), level_keys::kUserTips2},
-        {m_btnDisrupt.get(), level_keys::kUserTips3},
-    };
-    for (const auto& [button, key] : skills)
-        if (button) button->interactable = s.GetInt(key) == 0;
+    for (const SkillRow& row : kSkills)
+        if (engine::Button* button = (this->*row.button).get())
+            button->interactable = s.GetInt(row.usedKey) == 0;
 }
 
 void PanelMain::UpdateDiviCount_() {
@@ -168,8 +262,11 @@ void PanelMain::Update_() {
     if (boxHandle && engine::input().GetMouseButtonDown(2)) boxHandle->ShowLog();
 }
 
-void PanelMain::ShowCount_(int count, const std::string& text, engine::SceneObject* video,
-                           engine::SceneObject* badge, engine::Text* label) {
+void PanelMain::ShowCount_(std::size_t row, int count, const std::string& text) {
+    const SkillRow& r = kSkills[row];
+    engine::SceneObject* video = (this->*r.video).get();
+    engine::SceneObject* badge = (this->*r.badge).get();
+    engine::Text* label = (this->*r.label).get();
     if (!video || !badge || !label) return;
     label->text = text;
     ToolsManager& tools = ToolsManager::Instance();
@@ -178,15 +275,27 @@ void PanelMain::ShowCount_(int count, const std::string& text, engine::SceneObje
 }
 
 void PanelMain::MoneyChange_(const std::string& money) {
-    ShowCount_(DataManager::Instance().GetGold(), money, m_objVideoBack.get(), m_objTxtBack.get(),
-               m_txtBack.get());
+    ShowCount_(kBackRow, DataManager::Instance().GetGold(), money);
 }
 void PanelMain::Parameter1Change_(int count) {
-    ShowCount_(count, std::to_string(count), m_objVideoFind.get(), m_objTxtFind.get(), m_txtFind.get());
+    ShowCount_(kFindRow, count, std::to_string(count));
 }
 void PanelMain::Parameter2Change_(int count) {
-    ShowCount_(count, std::to_string(count), m_objVideoDisrupt.get(), m_objTxtDisrupt.get(),
-               m_txtDisrupt.get());
+    ShowCount_(kDisruptRow, count, std::to_string(count));
+}
+
+engine::Button* PanelMain::SkillButton(Skill skill) const {
+    switch (skill) {
+    case Skill::Back:
+        return m_btnBack.get();
+    case Skill::Find:
+        return m_btnFind.get();
+    case Skill::Disrupt:
+        return m_btnDisrupt.get();
+    case Skill::Clear:
+        break;
+    }
+    return m_btnClear.get();
 }
 
 void PanelMain::BackHome_() {
@@ -200,42 +309,16 @@ bool PanelMain::SkillsWait_() {
     return mm.State() == GameState::Stop || mm.BoxFaying != 0;
 }
 
-void PanelMain::onBtnBack_() {
+void PanelMain::UseSkill_(std::size_t row) {
     if (SkillsWait_()) return;
-    if (DataManager::Instance().GetGold() <= 0) {
-        ToolsManager::Instance().SwitchObj(m_objTips1.get(), true);
+    const SkillRow& r = kSkills[row];
+    if ((DataManager::Instance().*r.count)() <= 0) {
+        ToolsManager::Instance().SwitchObj((this->*r.tip).get(), true);
         return;
     }
-    if (!boxHandle || !boxHandle->CanSkills()) return;
-    boxHandle->ReturnBox();
-    engine::settings().SetInt(level_keys::kUserTips1, 1);
-    if (m_btnBack) m_btnBack->interactable = false;
-}
-
-void PanelMain::onBtnFind_() {
-    if (SkillsWait_()) return;
-    if (DataManager::Instance().GetParameter1() <= 0) {
-        ToolsManager::Instance().SwitchObj(m_objTips2.get(), true);
-        return;
-    }
-    if (!boxHandle || !boxHandle->CanSkills()) return;
-    boxHandle->FindBox();
-    engine::settings().SetInt(level_keys::kUserTips2, 1);
-    if (m_btnFind) m_btnFind->interactable = false;
-}
-
-void PanelMain::onBtnDisrupt_() {
-    if (SkillsWait_()) return;
-    DataManager& wallet = DataManager::Instance();
-    if (wallet.GetParameter2() <= 0) {
-        ToolsManager::Instance().SwitchObj(m_objTips3.get(), true);
-        return;
-    }
-    // The count was above 0, so a refusal means the wallet is broken: no free reshuffle then.
-    if (!wallet.IncomeExpensesParameter2(-1)) return;
-    MainManager::Instance().BoxDisrupt();
-    engine::settings().SetInt(level_keys::kUserTips3, 1);
-    if (m_btnDisrupt) m_btnDisrupt->interactable = false;
+    if (!r.use(boxHandle.get())) return;
+    engine::settings().SetInt(r.usedKey, 1);
+    if (engine::Button* button = (this->*r.button).get()) button->interactable = false;
 }
 
 void PanelMain::onBtnClear_() {
@@ -251,34 +334,19 @@ void PanelMain::onBtnTest_() {
     if (boxHandle) boxHandle->TestFunc();
 }
 
-void PanelMain::Tips1Close_() {
-    ToolsManager::Instance().SwitchObj(m_objTips1.get(), false);
-}
-void PanelMain::Tips2Close_() {
-    ToolsManager::Instance().SwitchObj(m_objTips2.get(), false);
-}
-void PanelMain::Tips3Close_() {
-    ToolsManager::Instance().SwitchObj(m_objTips3.get(), false);
+void PanelMain::CloseTip_(std::size_t row) {
+    ToolsManager::Instance().SwitchObj((this->*kSkills[row].tip).get(), false);
 }
 
 // The reward comes later; the popup is reached through its weak handle, never through this
 // panel, which may be closed by then.
-void PanelMain::TipGet_(const char* adKey, bool (DataManager::*earn)(int),
-                        engine::Ref<engine::SceneObject> tip) {
+void PanelMain::GetTip_(std::size_t row) {
+    const SkillRow& r = kSkills[row];
     ZoGame::ShowAd(
-        adKey,
-        [earn, tip] {
+        r.adKey,
+        [earn = r.earn, tip = this->*r.tip] {
             (DataManager::Instance().*earn)(1);
             ToolsManager::Instance().SwitchObj(tip.get(), false);
         },
         "2+100");
-}
-void PanelMain::Tips1Get_() {
-    TipGet_("2", &DataManager::IncomeExpensesMoney, m_objTips1);
-}
-void PanelMain::Tips2Get_() {
-    TipGet_("3", &DataManager::IncomeExpensesParameter1, m_objTips2);
-}
-void PanelMain::Tips3Get_() {
-    TipGet_("4", &DataManager::IncomeExpensesParameter2, m_objTips3);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "engine/callback.h"
 #include "engine/object.h"
 #include "puzzle/box_data_3d.h"
+#include "puzzle/skill_buttons.h"
 #include "ui/base_panel.h"
 
 namespace engine {
@@ -23,10 +25,12 @@ class DataManager;
 
 // PanelMain: the in-level panel: level caption, skill buttons with their counts, the clear
 // button, restart and settings, and the slot bar it hosts.
-class PanelMain : public BasePanel {
+class PanelMain : public BasePanel, public SkillButtons {
 public:
     PanelMain();
     ~PanelMain() override;
+
+    engine::Button* SkillButton(Skill skill) const override;
 
     // Reached through the panel manager.
     std::optional<BoxMoveData> Get3DPos(const BoxData3DPtr& type);
@@ -72,27 +76,37 @@ private:
     void MoneyChange_(const std::string& money);
     void Parameter1Change_(int count);
     void Parameter2Change_(int count);
-    void ShowCount_(int count, const std::string& text, engine::SceneObject* video,
-                    engine::SceneObject* badge, engine::Text* label);
 
     void BackHome_();
     // True while the skill buttons must do nothing: between levels, or while items fly.
     static bool SkillsWait_();
-    void onBtnBack_();
-    void onBtnFind_();
-    void onBtnDisrupt_();
     void onBtnClear_();
     void onBtnRestart_();
     void onBtnTest_();
-    void Tips1Close_();
-    void Tips2Close_();
-    void Tips3Close_();
-    void Tips1Get_();
-    void Tips2Get_();
-    void Tips3Get_();
+
+    // The skills with a counter (undo, find, shuffle) are the rows of one table, in the .cpp;
+    // a row's handlers run it through one function each.
+    template <std::size_t Row>
+    void OnSkill_() {
+        UseSkill_(Row);
+    }
+    template <std::size_t Row>
+    void TipClose_() {
+        CloseTip_(Row);
+    }
+    template <std::size_t Row>
+    void TipGet_() {
+        GetTip_(Row);
+    }
+    void UseSkill_(std::size_t row);
+    void CloseTip_(std::size_t row);
     // A refill popup's video: one more use of its skill's counter, and the popup closes.
-    static void TipGet_(const char* adKey, bool (DataManager::*earn)(int),
-                        engine::Ref<engine::SceneObject> tip);
+    void GetTip_(std::size_t row);
+    // The skill's counter on its button: the number, or the video badge at 0.
+    void ShowCount_(std::size_t row, int count, const std::string& text);
+    // The handlers of a row's button and of its popup's buttons.
+    template <std::size_t Row>
+    void AddSkillHandlers_(std::vector<std::pair<engine::Button*, engine::Callback>>& handlers);
 
     // Every button with its click handler, in the order they are attached and removed.
     std::vector<std::pair<engine::Button*, engine::Callback>> Handlers_();

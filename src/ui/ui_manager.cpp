@@ -56,6 +56,9 @@ void UIManager::RefreshLevel() {
 void UIManager::RefreshTipsUser() {
     if (PanelMain* panel = GetPanel<PanelMain>()) panel->RefreshTipsUser();
 }
+const SkillButtons* UIManager::InLevelSkills() const {
+    return GetPanel<PanelMain>();
+}
 
 std::vector<std::string> UIManager::OpenPanelNames() const {
     std::vector<std::string> names;

@@ -12,6 +12,8 @@
 #include "puzzle/box_data_3d.h"
 #include "ui/base_panel.h"
 
+class SkillButtons;
+
 // Opens, finds and closes panels by class, one live instance per class, and reaches the
 // open in-level panel for the puzzle without anyone holding it.
 class UIManager {
@@ -37,6 +39,8 @@ public:
     void ClearBox();
     void RefreshLevel();
     void RefreshTipsUser();
+    // The in-level panel's skill buttons, for the keyboard; null while it is closed.
+    const SkillButtons* InLevelSkills() const;
 
     // The open panels' class names, in the order they were opened.
     std::vector<std::string> OpenPanelNames() const;
