@@ -1,10 +1,11 @@
-// What a template's component settings read: objects named by path.
+// What a template's component settings read: objects named by path, whole numbers in range.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
+#include "engine/json_util.h"
 #include "engine/log.h"
 #include "engine/scene_object.h"
 #include "engine/ui/rect_transform.h"
@@ -66,5 +67,32 @@ TEST(ResolveComponent, NamesTheComponentOfTheObjectAtATextPath) {
         since = log().Count();
         EXPECT_EQ(ResolveComponent<RectTransform>(c.settings, "box", paths, "Holder"), c.found) << c.settings;
         EXPECT_EQ(Warned(since, warning), c.warned) << c.settings;
+    }
+}
+
+// The settings store and the reward state file read whole numbers alike: past the int32 range,
+// signed or not, a number is another type.
+TEST(JsonUtil, IsInt32HoldsTheInt32RangeInEitherJsonType) {
+    struct Case {
+        nlohmann::json value;
+        bool whole;
+    };
+    const Case cases[] = {
+        {0, true},
+        {2147483647, true},
+        {-2147483648LL, true},
+        {2147483648LL, false},
+        {2147483648ULL, false},
+        {-2147483649LL, false},
+        {18446744073709551615ULL, false},
+        {-9223372036854775807LL - 1, false},
+        {2.0, false},
+        {"7", false},
+        {true, false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(json_util::IsInt32(c.value), c.whole) << c.value;
+        EXPECT_EQ(json_util::IsInt32(nlohmann::ordered_json::parse(c.value.dump())), c.whole) << c.value;
     }
 }
