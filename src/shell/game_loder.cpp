@@ -44,7 +44,7 @@ void GameLoder::Start() {
     engine::screen().orientation = engine::ScreenOrientation::Portrait;
     engine::log().Info("SDK 初始化");
     Init();
-    data = &HB_DataManager::Instance().data;
+    HB_DataManager::Instance(); // its first use loads the saved reward state, after the SDK
     StartRoutine(LoadNextScenceLater());
     PreloadExpressAd();
 }
