@@ -7,6 +7,7 @@
 #include "engine/json_util.h"
 #include "engine/resources.h"
 #include "puzzle/level_keys.h"
+#include "shell/first_run.h"
 #include "shell/game_loder.h"
 #include "shell/game_options.h"
 #include "shell/main_manager.h"
@@ -15,7 +16,6 @@
 #include "ui/ui_behaviours.h"
 #include "ui/ui_manager.h"
 #include "wallet/data_manager.h"
-#include "wallet/first_run.h"
 #include "wallet/wallet_keys.h"
 
 void MainMono::Configure(const nlohmann::json& j, const engine::PathResolver& paths) {
