@@ -60,11 +60,7 @@ int Int(const nlohmann::json& j, const char* key, int fallback) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_number()) return fallback;
     // Past the int range a whole number would wrap around, and a fraction cannot be converted.
-    if (it->is_number_unsigned()) return it->get<std::uint64_t>() <= INT_MAX ? it->get<int>() : fallback;
-    if (it->is_number_integer()) {
-        const auto n = it->get<std::int64_t>();
-        return n >= INT_MIN && n <= INT_MAX ? static_cast<int>(n) : fallback;
-    }
+    if (it->is_number_integer()) return IsInt32(*it) ? it->get<int>() : fallback;
     const double d = std::trunc(it->get<double>());
     return d >= INT_MIN && d <= INT_MAX ? static_cast<int>(d) : fallback;
 }

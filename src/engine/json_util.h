@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -25,6 +27,18 @@ Json Parse(const std::string& text, std::string* why = nullptr) {
     Json j = Json::parse(text, nullptr, false);
     if (j.is_discarded() && why) *why = "is not valid JSON";
     return j;
+}
+
+// Whether `v` is a whole number that an int32 holds. One past that range would read wrapped
+// around, so it counts as another type.
+template <class Json>
+bool IsInt32(const Json& v) {
+    if (v.is_number_unsigned())
+        return v.template get<std::uint64_t>() <=
+               static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
+    if (!v.is_number_integer()) return false;
+    const auto n = v.template get<std::int64_t>();
+    return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
 }
 
 // Reads [x, y, z] style arrays; a missing or malformed value (a whole number out of the int

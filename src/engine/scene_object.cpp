@@ -6,6 +6,7 @@
 #include "engine/behaviour.h"
 #include "engine/engine.h"
 #include "engine/json_util.h"
+#include "engine/log.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/world.h"
 
@@ -16,6 +17,15 @@ Transform* Component::transform() const {
 }
 
 void Component::Configure(const nlohmann::json&, const PathResolver&) {}
+
+SceneObject* ResolveObject(const nlohmann::json& j, const char* key, const PathResolver& paths,
+                           const char* owner) {
+    const std::string path = json_util::String(j, key);
+    if (path.empty()) return nullptr;
+    SceneObject* o = paths.Resolve(path);
+    if (!o && owner) log().Warning(std::string(owner) + ": no object at \"" + path + "\" for " + key);
+    return o;
+}
 
 // ---- Transform
 

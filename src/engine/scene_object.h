@@ -206,4 +206,18 @@ private:
     std::vector<std::unique_ptr<SceneObject>> children_;
 };
 
+// The object that a template's setting `key` names by its path. An absent, empty or non-text
+// setting names none; a path that finds no object gives none too, with a warning when `owner`
+// (the component's kind, for the message) is given.
+SceneObject* ResolveObject(const nlohmann::json& j, const char* key, const PathResolver& paths,
+                           const char* owner = nullptr);
+
+// The component T of that object, or null.
+template <class T>
+T* ResolveComponent(const nlohmann::json& j, const char* key, const PathResolver& paths,
+                    const char* owner = nullptr) {
+    SceneObject* o = ResolveObject(j, key, paths, owner);
+    return o ? o->GetComponent<T>() : nullptr;
+}
+
 } // namespace engine

@@ -1,7 +1,6 @@
 #include "engine/settings.h"
 
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <nlohmann/json.hpp>
@@ -11,15 +10,8 @@
 namespace engine {
 
 namespace {
-// A whole number past the int range would read wrapped around; it counts as another type.
-bool FitsInt(const nlohmann::json& v) {
-    if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX);
-    const auto n = v.get<std::int64_t>();
-    return n >= INT_MIN && n <= INT_MAX;
-}
-
-// So does a number past the float range, which would read as infinite and be written back
-// as null.
+// A number past the float range would read as infinite and be written back as null; it counts
+// as another type, as a whole number past the int32 range does.
 bool FitsFloat(const nlohmann::json& v) {
     return std::abs(v.get<double>()) <= FLT_MAX;
 }
@@ -53,7 +45,7 @@ bool Settings::Load(const std::filesystem::path& file, std::string* error) {
         return false;
     }
     for (auto& [key, v] : j.items()) {
-        if (v.is_number_integer() && FitsInt(v))
+        if (json_util::IsInt32(v))
             values_[key] = v.get<int>();
         else if (v.is_number_float() && FitsFloat(v))
             values_[key] = v.get<float>();

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
-#include "engine/json_util.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -13,17 +12,6 @@
 #include "sdk/zo_games.h"
 #include "shell/const.h"
 #include "wallet/hb_data_manager.h"
-
-namespace {
-
-template <class T>
-engine::Ref<T> ResolveComponent(const nlohmann::json& j, const char* key, const engine::PathResolver& paths) {
-    const std::string path = engine::json_util::String(j, key);
-    engine::SceneObject* o = path.empty() ? nullptr : paths.Resolve(path);
-    return o ? engine::Ref<T>(o->GetComponent<T>()) : engine::Ref<T>();
-}
-
-} // namespace
 
 AdvertBoxPercent MeasureAdvertBox(float boxWidth, float boxHeight, int screenWidth, int screenHeight) {
     AdvertBoxPercent p;
@@ -47,16 +35,16 @@ UserInfo GuestUserInfo() {
 }
 
 void GameLoder::Configure(const nlohmann::json& j, const engine::PathResolver& paths) {
-    proSlider_ = ResolveComponent<engine::Slider>(j, "proSlider", paths);
-    txtLoad = ResolveComponent<engine::Text>(j, "txtLoad", paths);
-    adTrans = ResolveComponent<engine::RectTransform>(j, "adTrans", paths);
+    proSlider_ = engine::ResolveComponent<engine::Slider>(j, "proSlider", paths);
+    txtLoad = engine::ResolveComponent<engine::Text>(j, "txtLoad", paths);
+    adTrans = engine::ResolveComponent<engine::RectTransform>(j, "adTrans", paths);
 }
 
 void GameLoder::Start() {
     engine::screen().orientation = engine::ScreenOrientation::Portrait;
     engine::log().Info("SDK 初始化");
     Init();
-    data = &HB_DataManager::Instance().data;
+    HB_DataManager::Instance(); // its first use loads the saved reward state, after the SDK
     StartRoutine(LoadNextScenceLater());
     PreloadExpressAd();
 }

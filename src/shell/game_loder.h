@@ -15,8 +15,6 @@ class Slider;
 class Text;
 } // namespace engine
 
-struct HB_JsonData;
-
 // The in-layout advert box in thousandths of the screen width and height.
 struct AdvertBoxPercent {
     std::int32_t percentWidth = 0;
@@ -55,7 +53,6 @@ public:
     engine::Ref<engine::Text> txtLoad;
     engine::Ref<engine::RectTransform> adTrans;
     std::string projectID;
-    HB_JsonData* data = nullptr; // the saved reward state's record, owned by HB_DataManager
     std::shared_ptr<engine::AsyncOperation> async_;
     std::int32_t currProgress_ = 0;
     std::int32_t percentWidth = 0;

@@ -7,6 +7,7 @@
 #include "engine/json_util.h"
 #include "engine/resources.h"
 #include "puzzle/level_keys.h"
+#include "shell/first_run.h"
 #include "shell/game_loder.h"
 #include "shell/game_options.h"
 #include "shell/main_manager.h"
@@ -15,27 +16,14 @@
 #include "ui/ui_behaviours.h"
 #include "ui/ui_manager.h"
 #include "wallet/data_manager.h"
-#include "wallet/first_run.h"
 #include "wallet/wallet_keys.h"
 
-namespace {
-
-template <class T>
-engine::Ref<T> ResolveComponent(const nlohmann::json& j, const char* key, const engine::PathResolver& paths) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_string()) return {};
-    engine::SceneObject* o = paths.Resolve(it->get<std::string>());
-    return o ? engine::Ref<T>(o->GetComponent<T>()) : engine::Ref<T>();
-}
-
-} // namespace
-
 void MainMono::Configure(const nlohmann::json& j, const engine::PathResolver& paths) {
-    m_tranCanvas = ResolveComponent<engine::Transform>(j, "m_tranCanvas", paths);
-    m_tranEffectGroup = ResolveComponent<engine::Transform>(j, "m_tranEffectGroup", paths);
-    m_auBG = ResolveComponent<engine::AudioSource>(j, "m_auBG", paths);
-    m_auFront = ResolveComponent<engine::AudioSource>(j, "m_auFront", paths);
-    m_auFrontLoop = ResolveComponent<engine::AudioSource>(j, "m_auFrontLoop", paths);
+    m_tranCanvas = engine::ResolveComponent<engine::Transform>(j, "m_tranCanvas", paths);
+    m_tranEffectGroup = engine::ResolveComponent<engine::Transform>(j, "m_tranEffectGroup", paths);
+    m_auBG = engine::ResolveComponent<engine::AudioSource>(j, "m_auBG", paths);
+    m_auFront = engine::ResolveComponent<engine::AudioSource>(j, "m_auFront", paths);
+    m_auFrontLoop = engine::ResolveComponent<engine::AudioSource>(j, "m_auFrontLoop", paths);
     AudioNumber = engine::json_util::Int(j, "AudioNumber", AudioNumber);
 }
 

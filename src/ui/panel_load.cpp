@@ -1,7 +1,6 @@
 #include "ui/panel_load.h"
 
-#include <cstdio>
-
+#include "engine/number_text.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "shell/tools_manager.h"
@@ -9,9 +8,7 @@
 #include "ui/ui_manager.h"
 
 std::string PanelLoad::ProgressText(float percent) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.1f%%", static_cast<double>(percent));
-    return buf;
+    return engine::OneDecimal(percent) + "%";
 }
 
 void PanelLoad::OnInit_() {

@@ -3,7 +3,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
-#include "engine/json_util.h"
 #include "engine/ui/text.h"
 #include "shell/pool_manager.h"
 
@@ -12,15 +11,8 @@ ScrollTipTxt::ScrollTipTxt(const ScrollTipTxt& other)
       selfTxt(other.selfTxt.CopyFor(other.gameObject())), endPos(other.endPos), count(other.count) {}
 
 void ScrollTipTxt::Configure(const nlohmann::json& j, const engine::PathResolver& paths) {
-    if (std::string path = engine::json_util::String(j, "selfTxt"); !path.empty()) {
-        engine::SceneObject* o = paths.Resolve(path);
-        selfTxt.Set(o ? o->GetComponent<engine::Text>() : nullptr);
-    }
-    if (std::string path = engine::json_util::String(j, "endPos"); !path.empty()) {
-        engine::SceneObject* o = paths.Resolve(path);
-        endPos = o ? o->transform() : nullptr;
-        if (!o) engine::log().Warning("ScrollTipTxt: no end point at \"" + path + "\"");
-    }
+    selfTxt.Set(engine::ResolveComponent<engine::Text>(j, "selfTxt", paths));
+    endPos = engine::ResolveComponent<engine::Transform>(j, "endPos", paths, kind());
     if (auto it = j.find("count"); it != j.end()) {
         std::vector<std::int32_t> amounts;
         if (it->is_array())

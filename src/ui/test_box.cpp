@@ -5,17 +5,13 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
-#include "engine/json_util.h"
 #include "engine/mesh_filter.h"
 
 TestBox::TestBox(const TestBox& other)
     : engine::ComponentOf<TestBox, engine::Behaviour>(other), mesh(other.mesh.CopyFor(other.gameObject())) {}
 
 void TestBox::Configure(const nlohmann::json& j, const engine::PathResolver& paths) {
-    if (std::string path = engine::json_util::String(j, "mesh"); !path.empty()) {
-        engine::SceneObject* o = paths.Resolve(path);
-        mesh.Set(o ? o->GetComponent<engine::MeshFilter>() : nullptr);
-    }
+    mesh.Set(engine::ResolveComponent<engine::MeshFilter>(j, "mesh", paths));
 }
 
 engine::MeshFilter* TestBox::Filter_() const {

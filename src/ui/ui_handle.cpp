@@ -3,23 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
-#include "engine/json_util.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "sdk/zo_game.h"
 #include "shell/log_mag.h"
 
 void UIHandle::Configure(const nlohmann::json& j, const engine::PathResolver& paths) {
-    auto component = [&](const char* key) -> engine::SceneObject* {
-        const std::string path = engine::json_util::String(j, key);
-        if (path.empty()) return nullptr;
-        engine::SceneObject* o = paths.Resolve(path);
-        if (!o) engine::log().Warning(std::string("UIHandle: no object at \"") + path + "\" for " + key);
-        return o;
-    };
-    if (engine::SceneObject* o = component("txt")) txt = o->GetComponent<engine::Text>();
-    if (engine::SceneObject* o = component("adBox"))
-        adBox = dynamic_cast<engine::RectTransform*>(o->transform());
+    txt = engine::ResolveComponent<engine::Text>(j, "txt", paths, kind());
+    adBox = engine::ResolveComponent<engine::RectTransform>(j, "adBox", paths, kind());
 }
 
 void UIHandle::CallBanner() {

@@ -1,9 +1,7 @@
 #include "wallet/data_manager.h"
 
-#include <charconv>
-#include <cstdio>
-
 #include "engine/log.h"
+#include "engine/number_text.h"
 #include "engine/statics.h"
 #include "wallet/gold_handle.h"
 
@@ -31,20 +29,6 @@ void Unregister(Map* map, engine::Event<Args...>& event, const engine::Delegate<
     auto it = map->find(handler);
     event.Remove(it->second);
     map->erase(it);
-}
-
-// One decimal of a float, as "0.0" shows it; the value is a whole number of tenths.
-std::string OneDecimal(float v) {
-    char buf[64];
-#ifdef __EMSCRIPTEN__
-    // Its libc++ has no to_chars for floats; the browser build never changes the C locale.
-    const int n = std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-    return n > 0 && n < static_cast<int>(sizeof buf) ? std::string(buf, static_cast<std::size_t>(n))
-                                                     : std::string("0.0");
-#else
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 1);
-    return ec == std::errc{} ? std::string(buf, end) : std::string("0.0");
-#endif
 }
 
 } // namespace
@@ -126,7 +110,7 @@ void DataManager::UnregisterParameter2Change(const MyParameter2Change& handler) 
 
 // In single precision, as the counters have always shown it: 1099 is 1.0K, 499999 is 499.9K.
 std::string DataManager::CountStringGold(int m) {
-    if (m > 1000 && m < 500000) return OneDecimal(static_cast<float>(m / 100) * 0.1f) + "K";
-    if (m >= 500000) return OneDecimal(static_cast<float>(m / 100000) * 0.1f) + "M";
+    if (m > 1000 && m < 500000) return engine::OneDecimal(static_cast<float>(m / 100) * 0.1f) + "K";
+    if (m >= 500000) return engine::OneDecimal(static_cast<float>(m / 100000) * 0.1f) + "M";
     return std::to_string(m);
 }

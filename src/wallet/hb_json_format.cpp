@@ -56,16 +56,8 @@ void EachField(Visit&& v, Record&... d) {
     v("godCounts", d.godCounts...);
 }
 
-bool IsInt32(const nlohmann::ordered_json& v) {
-    if (v.is_number_unsigned())
-        return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max());
-    if (!v.is_number_integer()) return false;
-    const auto n = v.get<std::int64_t>();
-    return n >= std::numeric_limits<std::int32_t>::min() && n <= std::numeric_limits<std::int32_t>::max();
-}
-
 bool Read(const nlohmann::ordered_json& v, std::int32_t& out) {
-    if (!IsInt32(v)) return false;
+    if (!engine::json_util::IsInt32(v)) return false;
     out = v.get<std::int32_t>();
     return true;
 }
@@ -88,7 +80,7 @@ bool Read(const nlohmann::ordered_json& v, std::vector<std::int32_t>& out) {
     if (!v.is_array()) return false;
     std::vector<std::int32_t> list;
     for (const auto& e : v) {
-        if (!IsInt32(e)) return false;
+        if (!engine::json_util::IsInt32(e)) return false;
         list.push_back(e.get<std::int32_t>());
     }
     out = std::move(list);

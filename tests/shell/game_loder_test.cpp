@@ -83,7 +83,6 @@ TEST(GameLoder, StartSetsThePacingLoadsTheRewardStateAndWaits) {
     EXPECT_EQ(engine::screen().orientation, engine::ScreenOrientation::Portrait);
     EXPECT_EQ(engine::time().vSyncCount, 0);
     EXPECT_EQ(engine::time().targetFrameRate, 120);
-    EXPECT_EQ(loder->data, &HB_DataManager::Instance().data);
     // The SDK's line first, the reward state's file after: the state loads after the SDK starts.
     std::vector<std::string> lines;
     for (const auto& e : engine::log().Since(0))

@@ -10,9 +10,9 @@
 #include "engine/log.h"
 #include "engine/statics.h"
 #include "support/game_harness.h"
+#include "support/wallet_files.h"
 #include "wallet/hb_data_manager.h"
 #include "wallet/hb_json_format.h"
-#include "wallet_files.h"
 
 using nlohmann::ordered_json;
 using testing_support::GameHarness;

@@ -1,4 +1,4 @@
-#include "wallet/first_run.h"
+#include "shell/first_run.h"
 
 #include "engine/engine.h"
 #include "engine/log.h"

@@ -4,8 +4,8 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "support/game_harness.h"
+#include "support/wallet_files.h"
 #include "wallet/data_manager.h"
-#include "wallet_files.h"
 
 using testing_support::GameHarness;
 
