@@ -31,8 +31,8 @@ public:
         // its libraries taken from beside the game's resources; `channel` and `adsMode` as the
         // flags of the same names.
         bool deviceSdk = false;
-        std::optional<std::string> channel;
-        std::optional<std::string> adsMode;
+        std::optional<std::string> channel = std::nullopt;
+        std::optional<std::string> adsMode = std::nullopt;
     };
     GameHarness();
     explicit GameHarness(Options options);
