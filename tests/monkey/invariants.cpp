@@ -7,6 +7,7 @@
 #include "engine/file_io.h"
 #include "engine/mesh_renderer.h"
 #include "engine/settings.h"
+#include "engine/world.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/cover_rule.h"
 #include "puzzle/level_keys.h"
@@ -23,10 +24,6 @@ namespace monkey {
 namespace {
 
 std::atomic<unsigned long long> g_writes{0};
-
-// The game manager opens the win panel 3 s after a win, a fail panel 1 s after a loss.
-constexpr double kWinPanelDelay = 3.0;
-constexpr double kFailPanelDelay = 1.0;
 
 void CountWrite() {
     g_writes.fetch_add(1, std::memory_order_relaxed);
@@ -62,7 +59,7 @@ std::set<std::filesystem::path> KeptAside(const std::filesystem::path& dir) {
 
 } // namespace
 
-Invariants::Invariants(double step) : ledger_(step), step_(step) {
+Invariants::Invariants(double step) : ledger_(step) {
     engine::SetFileWriteObserver(&CountWrite);
     writesSeen_ = g_writes.load();
 }
@@ -74,7 +71,7 @@ std::optional<Violation> Invariants::AfterFrame(GameSession& session) {
     return SavedSettings(session);
 }
 
-std::optional<Violation> Invariants::Heap(GameSession&) {
+std::optional<Violation> Invariants::Heap(GameSession& session) {
     MainManager& mm = MainManager::Instance();
     const BoxHandle* field = mm.BH.get();
     const std::vector<BoxData3DPtr>* heap = field ? field->m_listBox.get() : nullptr;
@@ -118,6 +115,20 @@ std::optional<Violation> Invariants::Heap(GameSession&) {
                                               std::to_string(c.y) + ", " + std::to_string(c.z) + ")");
         }
     }
+    // The scene holds the map of the level being played, and no other.
+    int maps = 0;
+    std::string names;
+    for (const auto& root : session.engine().world().roots()) {
+        const std::string& n = root->name();
+        if (n.size() > 3 && n.starts_with("Map") &&
+            n.find_first_not_of("0123456789", 3) == std::string::npos) {
+            ++maps;
+            names += (names.empty() ? "" : ", ") + n;
+        }
+    }
+    if (maps != (heap ? 1 : 0))
+        return Broke("maps", "the scene holds " + std::to_string(maps) + " maps (" + names + ") " +
+                                 (heap ? "while a level is dealt" : "between levels"));
     return ledger_.Follow(heap, Bar());
 }
 
@@ -148,36 +159,21 @@ std::optional<Violation> Invariants::Panels(GameSession& session) {
     list = "open: " + (list.empty() ? std::string("none") : list);
     panelsSeen_.insert(open.begin(), open.end());
     highestLevel_ = std::max(highestLevel_, session.engine().settings().GetInt(level_keys::kCurLevel));
-    const double now = session.engine().time().time;
     const bool level = has("PanelMain");
-    if (levelOpen_ && !level) levelClosedAt_ = now;
-    levelOpen_ = level;
-    if (level) orphan_ = false;
 
     if (level && has("PanelHall")) return Broke("panels", "the in-level panel is open in the hall; " + list);
     int results = 0;
     for (const char* r : {"PanelWin", "PanelFail", "PanelFail2", "PanelFinish"})
         results += has(r);
     if (results > 1) return Broke("panels", "more than one result panel; " + list);
-    // A result belongs to the level it ends, with one exception the game means: the win and
-    // the fail handlers never cancel their delayed call, so a level left within those 3 s or
-    // 1 s (given up in the settings) still gets its panel, in the hall. The win panel then
-    // enters the next level by itself, without a level panel, and above level 1 opens the
-    // finish panel: what follows from such a panel is as the game means it too, until the
-    // next level panel opens.
-    if (results > 0 && !level && !orphan_) {
-        const double since = now - levelClosedAt_ - step_; // the panel opens in the frame its delay ends
-        const bool late = has("PanelWin")      ? since <= kWinPanelDelay
-                          : has("PanelFinish") ? false
-                                               : since <= kFailPanelDelay;
-        if (!late) return Broke("panels", "a result panel without its level; " + list);
-        orphan_ = true;
-    }
+    // A result belongs to the level it ends: a level left before its result panel was due
+    // takes the panel along.
+    if (results > 0 && !level) return Broke("panels", "a result panel without its level; " + list);
     MainManager& mm = MainManager::Instance();
-    if (mm.State() == GameState::Runtime && !level && !orphan_)
+    if (mm.State() == GameState::Runtime && !level)
         return Broke("panels", "the game state is Runtime with no level open; " + list);
     const BoxHandle* field = mm.BH.get();
-    if (field && field->m_listBox && !level && !orphan_)
+    if (field && field->m_listBox && !level)
         return Broke("panels", "a heap is dealt with no level open; " + list);
     return std::nullopt;
 }
@@ -214,8 +210,6 @@ void Invariants::BeforeRelaunch(GameSession& session) {
 
 std::optional<Violation> Invariants::AfterRelaunch(GameSession& session) {
     ledger_.Forget();
-    levelOpen_ = orphan_ = false;
-    levelClosedAt_ = -1e9;
     writesSeen_ = g_writes.load();
     if (session.engine().sceneName() != GameLoder::kMainScene)
         return Broke("relaunch", "the main scene did not come in after the relaunch");

@@ -36,12 +36,6 @@ private:
     std::optional<Violation> SavedSettings(GameSession& session);
 
     ItemLedger ledger_;
-    double step_;
-    // The in-level panel: open at the last frame, and the game time it last closed at.
-    bool levelOpen_ = false;
-    double levelClosedAt_ = -1e9;
-    // A result panel came after its level had been left, and what it leads to has no level.
-    bool orphan_ = false;
     int highestLevel_ = -1;
     std::set<std::string> panelsSeen_;
     unsigned long long writesSeen_ = 0;

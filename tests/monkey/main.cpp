@@ -175,7 +175,7 @@ int Replay(const monkey::Options& o) {
         t.Print(std::chrono::duration<double>(Clock::now() - start).count());
         return 1;
     }
-    std::cout << "replay " << o.replay.string() << ": every rule held\n";
+    std::cout << "replay " << o.replay.string() << ": every rule held (" << out.reached << ")\n";
     t.Print(std::chrono::duration<double>(Clock::now() - start).count());
     return 0;
 }
