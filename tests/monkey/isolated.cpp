@@ -110,7 +110,8 @@ std::string FaultOf(const std::string& output, const std::string& fallback) {
 
 // The report from its first line on, else the end of what was printed.
 std::string ReportOf(const std::string& output) {
-    constexpr std::size_t kMax = 12000;
+    // Whole: a stack of template frames runs to thousands of characters a line.
+    constexpr std::size_t kMax = 256000;
     std::size_t at = output.find("ERROR: ");
     if (at == std::string::npos) at = output.find("runtime error:");
     if (at != std::string::npos) {
