@@ -60,6 +60,8 @@ private:
     void AddFree_(int item);
     void DropFree_(int item);
     void Land_(BoxType kind);
+    // The heap as the skills' rule reads it.
+    std::vector<heap_rule::SkillItem> SkillItems_() const;
     static std::uint64_t BarHash(const bar_rule::Slots& bar);
 
     std::vector<BoxType> kind_;
