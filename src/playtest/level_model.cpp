@@ -1,4 +1,4 @@
-#include "puzzle/level_model.h"
+#include "playtest/level_model.h"
 
 #include "puzzle/cover_rule.h"
 

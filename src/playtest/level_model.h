@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "playtest/move_policy.h"
 #include "puzzle/bar_rule.h"
 #include "puzzle/heap_rule.h"
-#include "puzzle/move_policy.h"
 
 // A level played without a scene: the dealt heap with its covers and the bar, moved by the
 // heap's and the bar's own rules. Each tap lands before the next, as when nothing is in flight.
