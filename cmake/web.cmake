@@ -61,9 +61,14 @@ list(APPEND SDK_HOST_SOURCES src/sdk/host/web/sdk_libraries_linked.cpp)
 add_library(tripleheap_sdk_host STATIC ${SDK_HOST_SOURCES})
 target_link_libraries(tripleheap_sdk_host PUBLIC tripleheap_sdk_boundary tripleheap_engine tripleheap_sdk_substitute PRIVATE tripleheap_warnings)
 
+file(GLOB PLAYTEST_SOURCES CONFIGURE_DEPENDS src/playtest/*.cpp)
+add_library(tripleheap_playtest STATIC ${PLAYTEST_SOURCES})
+target_link_libraries(tripleheap_playtest PUBLIC tripleheap_game PRIVATE tripleheap_warnings)
+
 add_library(tripleheap_app STATIC src/app/game_session.cpp src/app/autoplay.cpp src/app/game_state_report.cpp
                                   src/app/scene_path.cpp src/app/options.cpp)
-target_link_libraries(tripleheap_app PUBLIC tripleheap_game tripleheap_sdk_host PRIVATE tripleheap_warnings)
+target_link_libraries(tripleheap_app PUBLIC tripleheap_game tripleheap_playtest tripleheap_sdk_host
+                                     PRIVATE tripleheap_warnings)
 set_property(SOURCE src/app/game_session.cpp APPEND PROPERTY COMPILE_DEFINITIONS
              TRIPLEHEAP_DATA_FROM_EXE="." TRIPLEHEAP_INSTALL_DATA="/assets")
 

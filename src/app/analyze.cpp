@@ -18,8 +18,8 @@
 #include "app/replacing_file.h"
 #include "engine/engine.h"
 #include "engine/file_io.h"
+#include "playtest/level_model.h"
 #include "puzzle/common_handle.h"
-#include "puzzle/level_model.h"
 
 static_assert(kLastLevelRow + 1 == static_cast<int>(CommonHandle::LevelData.size()));
 

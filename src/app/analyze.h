@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/solver.h"
+#include "playtest/solver.h"
 
 struct AnalyzeOptions;
 class LevelModel;

@@ -10,7 +10,7 @@
 #include "app/scene_path.h"
 #include "engine/backend.h"
 #include "engine/ui/button.h"
-#include "puzzle/move_policy.h"
+#include "playtest/move_policy.h"
 
 namespace {
 

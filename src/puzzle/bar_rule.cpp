@@ -46,9 +46,7 @@ int Used(const Slots& s) {
 
 int Reserve(Slots& s, BoxType kind) {
     if (Full(s)) return -1;
-    int last = -1;
-    for (int i = 0; i < kSlots; ++i)
-        if (At(s, i) == kind) last = i;
+    const int last = LastOf(s, kind);
     int at = 0;
     if (last < 0) {
         while (At(s, at) != BoxType::nont)
@@ -134,6 +132,23 @@ int CountOf(const Slots& s, BoxType kind) {
     for (BoxType k : s)
         n += k == kind;
     return n;
+}
+
+int LastOf(const Slots& s, BoxType kind) {
+    for (int i = kSlots - 1; i >= 0; --i)
+        if (At(s, i) == kind) return i;
+    return -1;
+}
+
+int LatestInBar(const Slots& s, std::span<const BoxType> landed) {
+    for (std::size_t i = landed.size(); i-- > 0;)
+        if (CountOf(s, landed[i]) > 0) return static_cast<int>(i);
+    return -1;
+}
+
+int FindCount(const Slots& s, BoxType kind) {
+    const int lacking = 3 - CountOf(s, kind);
+    return lacking == 1 || lacking == 2 ? lacking : 0;
 }
 
 ClearList ClearListOf(const Slots& s) {

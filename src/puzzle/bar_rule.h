@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "puzzle/box_type.h"
@@ -52,6 +53,14 @@ bool HasThreeInARow(const Slots& s);
 void TakeOut(Slots& s, int start);
 // How many slots hold `kind`.
 int CountOf(const Slots& s, BoxType kind);
+// The last slot holding `kind`, -1 if none.
+int LastOf(const Slots& s, BoxType kind);
+
+// Back and find act on the latest landed item whose kind the bar still holds: its place in
+// `landed` (the kinds in the order they landed), or -1 when the bar holds none of them.
+int LatestInBar(const Slots& s, std::span<const BoxType> landed);
+// How many items of `kind` find asks of the heap: what a triple of it lacks, 1 or 2; else 0.
+int FindCount(const Slots& s, BoxType kind);
 
 // What the heap must give up so that every run of the bar becomes a triple: a single's kind
 // twice, a pair's once. The flags say which odd shapes were met on the way.

@@ -1,6 +1,5 @@
 #include "puzzle/box_handle.h"
 
-#include <cmath>
 #include <optional>
 
 #include "engine/engine.h"
@@ -185,29 +184,31 @@ void BoxHandle::Exchange_(BoxData3D& a, BoxData3D& b) {
 
 void BoxHandle::FindBox(const BoxData3DPtr& box, int index) {
     if (m_levelData) {
-        // Highest layers first, covered or not.
-        for (int layer = kLayers - 1; layer >= 0 && index > 0; --layer) {
-            const std::vector<BoxData3DPtr>& items = (*m_levelData)[static_cast<std::size_t>(layer)];
-            for (const BoxData3DPtr& item : items) {
-                if (index <= 0) break;
-                if (!item->activity || item->type != box->type) continue;
-                ComfirmBox_(item);
-                --index;
+        // The items layer by layer, in list order within each.
+        std::vector<heap_rule::SkillItem> heap;
+        std::vector<BoxData3DPtr> items;
+        for (int layer = 0; layer < kLayers; ++layer)
+            for (const BoxData3DPtr& item : (*m_levelData)[static_cast<std::size_t>(layer)]) {
+                heap.push_back({item->type, layer, item->activity});
+                items.push_back(item);
             }
-        }
+        for (int i : heap_rule::FindItems(heap, box->type, index))
+            ComfirmBox_(items[static_cast<std::size_t>(i)]);
     }
     ToolsManager::Instance().PlayAudio(9, false, 1);
 }
 
 void BoxHandle::ClearBox(std::vector<BoxType> list) {
     if (!list.empty() && m_listBox && !m_listBox->empty()) {
-        for (const BoxData3DPtr& item : *m_listBox) {
-            for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
-                if (*entry != item->type || !item->activity) continue;
-                *entry = BoxType::nont;
-                item->activity = false;
-                if (engine::Transform* t = item->tran.get()) t->gameObject()->SetActive(false);
-            }
+        // A clear takes items whatever their layer.
+        std::vector<heap_rule::SkillItem> heap;
+        heap.reserve(m_listBox->size());
+        for (const BoxData3DPtr& item : *m_listBox)
+            heap.push_back({.kind = item->type, .active = item->activity});
+        for (int i : heap_rule::ClearItems(heap, std::move(list))) {
+            BoxData3D& item = *(*m_listBox)[static_cast<std::size_t>(i)];
+            item.activity = false;
+            if (engine::Transform* t = item.tran.get()) t->gameObject()->SetActive(false);
         }
         ToolsManager::Instance().PlayAudio(3, false, 1);
     }

@@ -1,5 +1,6 @@
 #include "puzzle/heap_rule.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/random.h"
@@ -60,6 +61,35 @@ std::vector<DealtItem> Deal(std::span<const glm::vec3> positions, int groups, in
     for (std::size_t i = 0; i < kindsDealt.size(); ++i)
         heap[i].kind = kindsDealt[i];
     return heap;
+}
+
+std::vector<int> FindItems(std::span<const SkillItem> items, BoxType kind, int count) {
+    std::vector<int> found;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SkillItem& item = items[i];
+        if (item.active && item.kind == kind && item.layer >= 0 && item.layer < kLayers)
+            found.push_back(static_cast<int>(i));
+    }
+    std::stable_sort(found.begin(), found.end(), [items](int a, int b) {
+        return items[static_cast<std::size_t>(a)].layer > items[static_cast<std::size_t>(b)].layer;
+    });
+    found.resize(std::min(found.size(), static_cast<std::size_t>(std::max(count, 0))));
+    return found;
+}
+
+std::vector<int> ClearItems(std::span<const SkillItem> items, std::vector<BoxType> list) {
+    std::vector<int> taken;
+    for (std::size_t i = 0; i < items.size() && !list.empty(); ++i) {
+        if (!items[i].active) continue;
+        // A used entry is crossed out, not erased.
+        for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
+            if (*entry != items[i].kind) continue;
+            *entry = BoxType::nont;
+            taken.push_back(static_cast<int>(i));
+            break;
+        }
+    }
+    return taken;
 }
 
 } // namespace heap_rule

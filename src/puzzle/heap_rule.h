@@ -42,4 +42,20 @@ struct DealtItem {
 std::vector<DealtItem> Deal(std::span<const glm::vec3> positions, int groups, int kinds,
                             engine::Random& random);
 
+// One item as the find and clear skills see it.
+struct SkillItem {
+    BoxType kind = BoxType::nont;
+    int layer = -1;      // outside 0 to kLayers - 1 find passes the item over
+    bool active = false; // still in the heap
+};
+
+// The items find takes, as indices into `items`: the first `count` active items of `kind`,
+// highest layer first, in the given order within a layer, covered or not. Each one counts,
+// whether the bar has room for it or not.
+std::vector<int> FindItems(std::span<const SkillItem> items, BoxType kind, int count);
+
+// The items clear takes, as indices in the given order: each entry of `list` takes one active
+// item of its kind, the first in the given order, whatever its layer.
+std::vector<int> ClearItems(std::span<const SkillItem> items, std::vector<BoxType> list);
+
 } // namespace heap_rule

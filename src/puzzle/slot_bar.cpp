@@ -1,12 +1,11 @@
 #include "puzzle/slot_bar.h"
 
+#include <algorithm>
+
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
-#include "puzzle/bar_rule.h"
-#include "puzzle/common_handle.h"
-#include "sdk/android_manager.h"
 #include "sdk/zo_game.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
@@ -254,11 +253,15 @@ void PanelBoxHandle::SetMeter_(float value) {
 
 std::optional<std::pair<BoxData3DPtr, int>> PanelBoxHandle::LatestInBar_() const {
     if (!m_listReturn) return std::nullopt;
-    for (auto it = m_listReturn->rbegin(); it != m_listReturn->rend(); ++it)
-        for (int slot = kSlots - 1; slot >= 0; --slot)
-            if (m_listBox[static_cast<std::size_t>(slot)].type == (*it)->type)
-                return std::make_pair(*it, slot);
-    return std::nullopt;
+    std::vector<BoxType> landed;
+    landed.reserve(m_listReturn->size());
+    for (const BoxData3DPtr& item : *m_listReturn)
+        landed.push_back(item->type);
+    const bar_rule::Slots kinds = Kinds_();
+    const int latest = bar_rule::LatestInBar(kinds, landed);
+    if (latest < 0) return std::nullopt;
+    const BoxData3DPtr& item = (*m_listReturn)[static_cast<std::size_t>(latest)];
+    return std::make_pair(item, bar_rule::LastOf(kinds, item->type));
 }
 
 bool PanelBoxHandle::SpendOrAdvert_(bool (DataManager::*counter)(int)) {
@@ -299,8 +302,8 @@ void PanelBoxHandle::FindBox() {
     }
     if (!SpendOrAdvert_(&DataManager::IncomeExpensesParameter1)) return;
     const BoxData3DPtr& item = match->first;
-    const int wanted = 3 - bar_rule::CountOf(Kinds_(), item->type);
-    if (wanted == 1 || wanted == 2)
+    const int wanted = bar_rule::FindCount(Kinds_(), item->type);
+    if (wanted > 0)
         MainManager::Instance().FindBox(item, wanted);
     else
         engine::log().Info("数量不对");

@@ -10,8 +10,8 @@
 #include "app/game_session.h"
 #include "app/options.h"
 #include "engine/calendar.h"
+#include "playtest/level_model.h"
 #include "puzzle/box_type.h"
-#include "puzzle/level_model.h"
 #include "sdk/native_library.h"
 #include "support/temp_dir.h"
 

@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "app/game_state_report.h"
+#include "playtest/move_policy.h"
 #include "puzzle/box_handle.h"
 #include "puzzle/heap_cursor.h"
 #include "puzzle/keyboard_handle.h"
-#include "puzzle/move_policy.h"
 #include "shell/main_manager.h"
 #include "support/game_harness.h"
 

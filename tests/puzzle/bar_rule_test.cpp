@@ -78,3 +78,55 @@ TEST(BarRule, ClearListCompletesEveryRun) {
     EXPECT_EQ(c.kinds, (std::vector<BoxType>{A1, A1, B1, C1, C1}));
     EXPECT_TRUE(bar_rule::ClearListOf(bar_rule::Empty()).emptyBar);
 }
+
+namespace {
+
+constexpr BoxType N = BoxType::nont, wA = BoxType::wA;
+
+struct FindCase {
+    const char* name;
+    bar_rule::Slots bar;
+    std::vector<BoxType> landed; // oldest first
+    int latest;                  // what back and find act on, -1 for nothing
+    int count;                   // what find asks of the heap for that kind
+};
+
+class BarFind : public ::testing::TestWithParam<FindCase> {};
+
+} // namespace
+
+TEST_P(BarFind, ActsOnTheLatestLandedKindStillInTheBar) {
+    const FindCase& c = GetParam();
+    const int latest = bar_rule::LatestInBar(c.bar, c.landed);
+    EXPECT_EQ(latest, c.latest);
+    if (latest < 0) return;
+    EXPECT_EQ(bar_rule::FindCount(c.bar, c.landed[static_cast<std::size_t>(latest)]), c.count);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bars, BarFind,
+    ::testing::Values(
+        FindCase{"Single", {A1, N, N, N, N, N, N}, {A1}, 0, 2},
+        FindCase{"Pair", {A1, A1, B1, N, N, N, N}, {A1, B1, A1}, 2, 1},
+        // C1's triple broke, so B1 is the latest kind left.
+        FindCase{"BrokenTripleIsPassedOver", {A1, B1, N, N, N, N, N}, {A1, B1, C1, C1, C1}, 1, 2},
+        // A triple on its way out is no longer its kind.
+        FindCase{"WaitingTripleIsPassedOver", {B1, wA, wA, wA, N, N, N}, {B1, A1, A1, A1}, 0, 2},
+        FindCase{"NothingLanded", {A1, N, N, N, N, N, N}, {}, -1, 0},
+        FindCase{"EmptyBar", bar_rule::Empty(), {A1, A1, A1}, -1, 0}),
+    [](const ::testing::TestParamInfo<FindCase>& info) { return std::string(info.param.name); });
+
+TEST(BarRule, FindAsksOnlyForWhatATripleLacks) {
+    const bar_rule::Slots bar = {A1, A1, B1, C1, C1, C1, N};
+    EXPECT_EQ(bar_rule::FindCount(bar, A1), 1);
+    EXPECT_EQ(bar_rule::FindCount(bar, B1), 2);
+    EXPECT_EQ(bar_rule::FindCount(bar, C1), 0) << "three already";
+    EXPECT_EQ(bar_rule::FindCount(bar, D1), 0) << "none in the bar";
+}
+
+TEST(BarRule, LastOfIsTheRightmostSlotOfTheKind) {
+    const bar_rule::Slots bar = {A1, A1, B1, N, N, N, N};
+    EXPECT_EQ(bar_rule::LastOf(bar, A1), 1);
+    EXPECT_EQ(bar_rule::LastOf(bar, B1), 2);
+    EXPECT_EQ(bar_rule::LastOf(bar, C1), -1);
+}

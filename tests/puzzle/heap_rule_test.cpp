@@ -41,3 +41,63 @@ TEST(HeapRule, DealsWhatTheItemFieldDealsOnTheSameMap) {
     }
     EXPECT_EQ(field[2]->index, 3) << "the items out of range are not in the heap";
 }
+
+namespace {
+
+constexpr BoxType A1 = BoxType::A1, B1 = BoxType::B1, C1 = BoxType::C1;
+
+heap_rule::SkillItem On(BoxType kind, int layer, bool active = true) {
+    return {kind, layer, active};
+}
+
+struct SkillCase {
+    const char* name;
+    std::vector<heap_rule::SkillItem> heap; // in list order
+    std::vector<BoxType> asked;             // find: one kind, and `count` of it; clear: the list
+    int count;
+    std::vector<int> taken;
+};
+
+class HeapFind : public ::testing::TestWithParam<SkillCase> {};
+class HeapClear : public ::testing::TestWithParam<SkillCase> {};
+
+std::string Name(const ::testing::TestParamInfo<SkillCase>& info) {
+    return info.param.name;
+}
+
+} // namespace
+
+TEST_P(HeapFind, TakesTheHighestLayersFirstInListOrderWithinALayer) {
+    const SkillCase& c = GetParam();
+    EXPECT_EQ(heap_rule::FindItems(c.heap, c.asked.front(), c.count), c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heaps, HeapFind,
+    ::testing::Values(
+        SkillCase{"HighestFirst", {On(A1, 0), On(A1, 3), On(A1, 5), On(A1, 3), On(C1, 4)}, {A1}, 2, {2, 1}},
+        SkillCase{"ListOrderWithinALayer", {On(A1, 0), On(A1, 3), On(A1, 5), On(A1, 3)}, {A1}, 3, {2, 1, 3}},
+        SkillCase{"FewerThanAsked", {On(A1, 0), On(B1, 2), On(A1, 1)}, {A1}, 5, {2, 0}},
+        SkillCase{"GoneItemsStayGone", {On(A1, 4, false), On(A1, 2), On(A1, 2)}, {A1}, 2, {1, 2}},
+        SkillCase{"NoLayerNoFind", {On(A1, -1), On(A1, heap_rule::kLayers), On(A1, 0)}, {A1}, 2, {2}},
+        SkillCase{"NothingAsked", {On(A1, 0), On(A1, 1)}, {A1}, 0, {}},
+        SkillCase{"NoneOfTheKind", {On(B1, 0), On(C1, 1)}, {A1}, 2, {}}),
+    Name);
+
+TEST_P(HeapClear, TakesOneItemPerEntryInListOrder) {
+    const SkillCase& c = GetParam();
+    EXPECT_EQ(heap_rule::ClearItems(c.heap, c.asked), c.taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heaps, HeapClear,
+    ::testing::Values(SkillCase{"FirstOfEachKind",
+                                {On(B1, 0), On(A1, 9), On(C1, 0), On(A1, 0), On(A1, 3), On(B1, 1)},
+                                {A1, A1, B1},
+                                0,
+                                {0, 1, 3}},
+                      SkillCase{"GoneItemsStayGone", {On(A1, 0, false), On(A1, 0)}, {A1}, 0, {1}},
+                      SkillCase{"AnyLayer", {On(A1, -1), On(B1, heap_rule::kLayers)}, {B1, A1}, 0, {0, 1}},
+                      SkillCase{"MissingKindsTakeNothing", {On(A1, 0)}, {C1, C1}, 0, {}},
+                      SkillCase{"EmptyList", {On(A1, 0)}, {}, 0, {}}),
+    Name);

@@ -1,6 +1,4 @@
-#include "puzzle/level_model.h"
-
-#include <algorithm>
+#include "playtest/level_model.h"
 
 #include "puzzle/cover_rule.h"
 
@@ -140,24 +138,20 @@ void LevelModel::Untap(const Undo& undo) {
     Restore_(undo.item);
 }
 
-int LevelModel::Find() {
-    // The latest landed item whose kind is still in the bar.
-    BoxType wanted = BoxType::nont;
-    for (auto it = landed_.rbegin(); it != landed_.rend() && wanted == BoxType::nont; ++it)
-        if (bar_rule::CountOf(bar_, *it) > 0) wanted = *it;
-    if (wanted == BoxType::nont) return -1;
-    int index = 3 - bar_rule::CountOf(bar_, wanted);
-    if (index != 1 && index != 2) return 0;
-    // Highest layers first, heap order within a layer; the bar reserves each as it is taken,
-    // and they land after, in that order.
-    std::vector<int> order;
+std::vector<heap_rule::SkillItem> LevelModel::SkillItems_() const {
+    std::vector<heap_rule::SkillItem> items(size());
     for (std::size_t i = 0; i < size(); ++i)
-        if (active_[i] && kind_[i] == wanted) order.push_back(static_cast<int>(i));
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) { return layer(a) > layer(b); });
+        items[i] = {kind_[i], layer_[i], active_[i] != 0};
+    return items;
+}
+
+int LevelModel::Find() {
+    const int latest = bar_rule::LatestInBar(bar_, landed_);
+    if (latest < 0) return -1;
+    const BoxType wanted = landed_[static_cast<std::size_t>(latest)];
+    // The bar reserves each as it is taken, and they land after, in that order.
     std::vector<BoxType> flying;
-    for (int item : order) {
-        if (index <= 0) break;
-        --index; // counted down even when the bar refuses the item
+    for (int item : heap_rule::FindItems(SkillItems_(), wanted, bar_rule::FindCount(bar_, wanted))) {
         if (bar_rule::Reserve(bar_, kind(item)) < 0) continue;
         Remove_(item);
         flying.push_back(kind(item));
@@ -170,20 +164,11 @@ int LevelModel::Find() {
 bool LevelModel::Clear() {
     const bar_rule::ClearList clear = bar_rule::ClearListOf(bar_);
     if (clear.emptyBar) return false;
-    std::vector<BoxType> list = clear.kinds;
     bar_ = bar_rule::Empty();
     landed_.clear();
     lost_ = false;
-    // One active item of each listed kind leaves, the first ones in heap order.
-    for (std::size_t i = 0; i < size() && !list.empty(); ++i) {
-        if (!active_[i]) continue;
-        for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
-            if (*entry != kind_[i]) continue;
-            *entry = BoxType::nont;
-            Remove_(static_cast<int>(i));
-            break;
-        }
-    }
+    for (int item : heap_rule::ClearItems(SkillItems_(), clear.kinds))
+        Remove_(item);
     return true;
 }
 

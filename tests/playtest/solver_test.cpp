@@ -1,8 +1,8 @@
 // The exhaustive search on tiny heaps made by hand.
 #include <gtest/gtest.h>
 
-#include "puzzle/level_model.h"
-#include "puzzle/solver.h"
+#include "playtest/level_model.h"
+#include "playtest/solver.h"
 
 namespace {
 

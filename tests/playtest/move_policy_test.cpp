@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/move_policy.h"
+#include "playtest/move_policy.h"
 
 namespace {
 

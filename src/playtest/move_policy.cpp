@@ -1,4 +1,4 @@
-#include "puzzle/move_policy.h"
+#include "playtest/move_policy.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -4,9 +4,9 @@
 #include <span>
 #include <vector>
 
+#include "playtest/move_policy.h"
 #include "puzzle/bar_rule.h"
 #include "puzzle/heap_rule.h"
-#include "puzzle/move_policy.h"
 
 // A level played without a scene: the dealt heap with its covers and the bar, moved by the
 // heap's and the bar's own rules. Each tap lands before the next, as when nothing is in flight.
@@ -60,6 +60,8 @@ private:
     void AddFree_(int item);
     void DropFree_(int item);
     void Land_(BoxType kind);
+    // The heap as the skills' rule reads it.
+    std::vector<heap_rule::SkillItem> SkillItems_() const;
     static std::uint64_t BarHash(const bar_rule::Slots& bar);
 
     std::vector<BoxType> kind_;

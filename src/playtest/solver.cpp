@@ -1,8 +1,8 @@
-#include "puzzle/solver.h"
+#include "playtest/solver.h"
 
 #include <vector>
 
-#include "puzzle/level_model.h"
+#include "playtest/level_model.h"
 
 namespace solver {
 

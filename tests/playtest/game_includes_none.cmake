@@ -1,0 +1,16 @@
+# The game's own folders include nothing of src/playtest: it builds on the game, never the
+# reverse. A file that does is named.
+set(found "")
+foreach(folder engine shell puzzle ui wallet sdk)
+  file(GLOB_RECURSE sources ${ROOT}/src/${folder}/*.h ${ROOT}/src/${folder}/*.cpp)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} hits REGEX "#[ \t]*include[ \t]*[\"<]playtest/")
+    if(hits)
+      file(RELATIVE_PATH name ${ROOT} ${source})
+      list(APPEND found ${name})
+    endif()
+  endforeach()
+endforeach()
+if(found)
+  message(FATAL_ERROR "the game includes src/playtest in: ${found}")
+endif()
