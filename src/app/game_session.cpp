@@ -1,5 +1,7 @@
 #include "app/game_session.h"
 
+#include <chrono>
+
 #include <cmath>
 #include <unistd.h>
 
@@ -9,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "sdk/android_manager.h"
+#include "sdk/game_rank.h"
 #include "sdk/host/desktop_host.h"
 #include "sdk/native_library.h"
 #include "shell/game_loder.h"
@@ -103,6 +106,8 @@ GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
 }
 
 GameSession::~GameSession() {
+    // A refresh still inside the SDK as the process exits would meet its state being destroyed.
+    GameRank::WaitForRefreshes(std::chrono::seconds(2));
     engine_->Shutdown();
     // The game's singletons refer to scene objects; they go before the scene does.
     engine::statics::ResetAll();

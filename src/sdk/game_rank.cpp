@@ -1,7 +1,10 @@
 #include "sdk/game_rank.h"
 
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "sdk/cmap_c.h"
 #include "sdk/zo_thread.h"
@@ -41,7 +44,42 @@ struct RankUpdateCall {
     std::int32_t retcode = 0;
 };
 
+// The refreshes' workers. Never destroyed: one left to finish alone may end after exit began.
+struct Workers {
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<std::thread> threads;
+    int running = 0;
+};
+
+Workers& workers() {
+    static Workers* w = new Workers;
+    return *w;
+}
+
 } // namespace
+
+void GameRank::WaitForRefreshes(std::chrono::milliseconds limit) {
+    Workers& w = workers();
+    std::vector<std::thread> threads;
+    bool all = false;
+    {
+        std::unique_lock lock(w.mutex);
+        all = w.finished.wait_for(lock, limit, [&] { return w.running == 0; });
+        threads.swap(w.threads);
+    }
+    for (std::thread& t : threads)
+        if (all)
+            t.join();
+        else
+            t.detach();
+}
+
+int GameRank::RunningRefreshes() {
+    Workers& w = workers();
+    std::lock_guard lock(w.mutex);
+    return w.running;
+}
 
 void GameRank::setDefaultUserInfo(const std::string& mode_id, const UserInfo& userInfo) {
     NativeMap map;
@@ -66,8 +104,9 @@ void GameRank::updateRankInfo(const std::string& mode_id, const std::string& ran
     // Resolved here, so that a missing entry fails this call instead of the worker.
     const auto netSync = GameRank_c::Zogame_GameRank_updateRankInfoNetSync.Resolve();
     const std::uint64_t game = ZoThread::currentGame();
-    // Detached: the refresh may outlive the start-up scene, or the whole game at exit. It touches
-    // only its call record and the dispatcher's queue, which is never destroyed.
+    // On a worker of its own: the refresh may outlive the start-up scene, and the end of the game
+    // waits for it only so long (WaitForRefreshes). It touches only its call record, the
+    // dispatcher's queue and the workers' list, which are never destroyed.
 #ifdef __EMSCRIPTEN__
     // A browser build has no threads: the refresh runs now, and its answer still comes at the
     // next drain of the queue, as a worker's would.
@@ -79,11 +118,19 @@ void GameRank::updateRankInfo(const std::string& mode_id, const std::string& ran
         if (call->callback) call->callback(call->retcode);
     });
 #else
-    std::thread([call, netSync, game] {
+    Workers& w = workers();
+    std::lock_guard lock(w.mutex);
+    ++w.running;
+    w.threads.emplace_back([call, netSync, game, &w] {
         call->retcode = netSync(call->mode_id.c_str(), call->rank_mode.c_str());
         ZoThread::postToGame(game, [call] {
             if (call->callback) call->callback(call->retcode);
         });
-    }).detach();
+        {
+            std::lock_guard done(w.mutex);
+            --w.running;
+        }
+        w.finished.notify_all();
+    });
 #endif
 }

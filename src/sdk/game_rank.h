@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,4 +40,10 @@ public:
     // gets the network result once, on the main thread, in a later frame.
     static void updateRankInfo(const std::string& mode_id, const std::string& rank_mode,
                                UpdateRankInfoCallback callback);
+
+    // The end of a game waits for its network refreshes, up to `limit`, so that none is still
+    // inside the SDK while the process exits; one that takes longer is left to finish alone.
+    static void WaitForRefreshes(std::chrono::milliseconds limit);
+    // Refreshes whose worker is still running.
+    static int RunningRefreshes();
 };

@@ -105,6 +105,32 @@ TEST_F(GameRankCrossThread, ARefreshThatOutlivesItsGameIsDroppedSafely) {
     EXPECT_FALSE(ZoThread::MainThreadDispatcher::allowDispatch());
 }
 
+// A game that ends while its refresh is inside the SDK waits for it, so that no worker is still
+// in there as the process exits; one that hangs is left to finish alone after the limit.
+TEST_F(GameRankCrossThread, TheEndOfAGameWaitsForItsRefreshUpToALimit) {
+    FakeSdk::Reset();
+    FakeSdk::HoldNetSync(true, 7);
+    auto game = std::make_unique<testing_support::GameHarness>(
+        testing_support::GameHarness::Options{.loadMainScene = false});
+    ASSERT_TRUE(FakeSdk::WaitForNetSyncs(1));
+    ASSERT_EQ(GameRank::RunningRefreshes(), 1);
+    std::thread release([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        FakeSdk::HoldNetSync(false, 7);
+    });
+    game.reset();
+    EXPECT_EQ(GameRank::RunningRefreshes(), 0) << "the game ended under a running refresh";
+    release.join();
+
+    FakeSdk::HoldNetSync(true, 7);
+    GameRank::updateRankInfo("QRBT", "all", [](std::int32_t) {});
+    ASSERT_TRUE(FakeSdk::WaitForNetSyncs(1));
+    GameRank::WaitForRefreshes(std::chrono::milliseconds(50));
+    EXPECT_EQ(GameRank::RunningRefreshes(), 1) << "a hanging refresh is not waited for past the limit";
+    FakeSdk::HoldNetSync(false, 7);
+    ASSERT_TRUE(sdk_test::WaitFor([] { return GameRank::RunningRefreshes() == 0; }));
+}
+
 TEST_F(ZoCrashCrossThread, AnErrorLoggedOnAWorkerIsReportedFromThatWorker) {
     BareGame game;
     SdkLoader::init();
