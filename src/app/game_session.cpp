@@ -1,7 +1,6 @@
 #include "app/game_session.h"
 
 #include <chrono>
-
 #include <cmath>
 #include <unistd.h>
 
