@@ -1,6 +1,7 @@
 #include "sdk/game_rank.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -52,8 +53,17 @@ struct Workers {
     int running = 0;
 };
 
+void JoinAtExit() {
+    // What a game's end did not wait for: the finished workers are joined, the others let go.
+    GameRank::WaitForRefreshes(std::chrono::milliseconds(0));
+}
+
 Workers& workers() {
-    static Workers* w = new Workers;
+    static Workers* w = [] {
+        auto* made = new Workers;
+        std::atexit(&JoinAtExit);
+        return made;
+    }();
     return *w;
 }
 
