@@ -76,6 +76,14 @@ void Write(const std::filesystem::path& file, const monkey::Replay& r,
         std::cout << "could not write " << file.string() << ": " << error << "\n";
 }
 
+// LeakSanitizer's "fatal error" is its tracer failing, not a leak or a fault of the game.
+bool LeakCheckerFailed(const monkey::Violation& v) {
+    return v.detail.find("LeakSanitizer has encountered a fatal error") != std::string::npos &&
+           v.detail.find("ERROR: AddressSanitizer") == std::string::npos &&
+           v.detail.find("ERROR: LeakSanitizer: detected") == std::string::npos &&
+           v.detail.find("runtime error:") == std::string::npos;
+}
+
 // Shrinks a failing game, prints the short list and writes it as a replay; the full list too.
 void Report(const monkey::Options& o, const GameSetup& setup, const Outcome& out, const std::string& name) {
     PrintViolation(setup, out);
@@ -195,7 +203,14 @@ int Hunt(const monkey::Options& o) {
     auto more = [&] {
         return !failed && (o.games < 0 || next < o.games) && (o.seconds < 0 || elapsed() < o.seconds);
     };
-    auto done = [&](const GameSetup& setup, const Outcome& out) {
+    auto done = [&](const GameSetup& setup, Outcome out) {
+        if (out.violation && LeakCheckerFailed(*out.violation)) {
+            // The leak checker's own tracer fails now and then at a process's exit; that says
+            // nothing of the game, so the game is played again and judged by that.
+            std::cout << monkey::SetupLine(setup)
+                      << ": LeakSanitizer itself failed at the exit; the game is played again" << std::endl;
+            out = Play(o, setup, {out.actions, 0});
+        }
         tally.Add(out);
         if (o.verbose)
             std::cout << monkey::SetupLine(setup) << ": " << monkey::CountActions(out.actions) << " actions, "
