@@ -40,7 +40,7 @@ void ForgetLibraries() {
     s.generation.fetch_add(1);
 }
 
-SdkResetHook g_resetHook(&ForgetLibraries);
+SdkResetHook g_librariesReset(&ForgetLibraries);
 
 std::string FileName(const std::string& library) {
     return "lib" + library + ".so";
@@ -95,7 +95,7 @@ std::string NativeLibrary::Untrusted(const std::filesystem::path& file) {
 }
 
 void* NativeLibrary::Symbol(const std::string& library, const char* entryPoint) {
-    g_resetHook.Arm();
+    g_librariesReset.Arm();
     LoaderState& s = state();
     {
         std::lock_guard lock(s.mutex);
@@ -149,6 +149,6 @@ void NativeLibrary::SetFolder(std::filesystem::path folder) {
 }
 
 std::uint64_t NativeLibrary::Generation() {
-    g_resetHook.Arm();
+    g_librariesReset.Arm();
     return state().generation.load();
 }

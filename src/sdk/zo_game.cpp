@@ -11,7 +11,7 @@
 
 namespace {
 
-SdkResetHook g_resetHook([] { ZoGame::SetManager(nullptr); });
+SdkResetHook g_managerReset([] { ZoGame::SetManager(nullptr); });
 
 void LogMissing(const char* line) {
     engine::log().Info(line);
@@ -59,7 +59,7 @@ std::optional<std::int32_t> ParseInt32(std::string_view s) {
 } // namespace
 
 void ZoGame::SetManager(AndroidManager* m) {
-    g_resetHook.Arm();
+    g_managerReset.Arm();
     manager_ = m;
 }
 

@@ -11,7 +11,7 @@ constexpr std::int32_t kProjectIdSize = 1024;
 // inside its dispatch, so the slot needs no lock.
 ZoGames::OpenExitGameCallback s_openExitGameCallback;
 
-SdkResetHook g_resetHook([] { s_openExitGameCallback = nullptr; });
+SdkResetHook g_exitCallbackReset([] { s_openExitGameCallback = nullptr; });
 
 } // namespace
 
@@ -22,7 +22,7 @@ std::string ZoGames::getPrjectId() {
 }
 
 void ZoGames::openExitGame(OpenExitGameCallback openExitGameCallback) {
-    g_resetHook.Arm();
+    g_exitCallbackReset.Arm();
     s_openExitGameCallback = std::move(openExitGameCallback);
     try {
         ZoGames_c::Zogame_Games_openExitGame(&ZoGames::OnOpenExitGame);

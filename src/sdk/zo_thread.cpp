@@ -18,7 +18,7 @@ void ResetDispatcher() {
     d.dispatchHelper = nullptr; // main thread only, like the scene it lives in
 }
 
-SdkResetHook g_resetHook(&ResetDispatcher);
+SdkResetHook g_dispatcherReset(&ResetDispatcher);
 
 } // namespace
 
@@ -68,7 +68,7 @@ engine::Routine ZoThread::MainThreadDispatchHelper::Drain() {
 }
 
 void ZoThread::init() {
-    g_resetHook.Arm();
+    g_dispatcherReset.Arm();
     MainThreadDispatcher& d = MainThreadDispatcher::Get();
     if (!engine::Engine::Exists()) return;
     engine::Engine& e = engine::Engine::Get();
@@ -101,7 +101,7 @@ void ZoThread::post(Task action) {
 }
 
 std::uint64_t ZoThread::currentGame() {
-    g_resetHook.Arm();
+    g_dispatcherReset.Arm();
     MainThreadDispatcher& d = MainThreadDispatcher::Get();
     std::lock_guard lock(d.queueMutex);
     return d.game;

@@ -63,8 +63,6 @@ bool SawInOrder(const std::vector<nlohmann::json>& seen, const std::vector<nlohm
     return next == wanted.size();
 }
 
-} // namespace
-
 TEST_F(AutoplayRun, PlaysTheDaysRunThenTheDayIsOverUntilItIsForged) {
     std::string printed;
     {
@@ -122,3 +120,5 @@ TEST_F(AutoplayRun, PlaysTheDaysRunThenTheDayIsOverUntilItIsForged) {
         EXPECT_NE(printed.find("run: finished"), std::string::npos) << printed;
     }
 }
+
+} // namespace

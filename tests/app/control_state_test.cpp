@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ask.h"
 #include "app/control.h"
 #include "puzzle/slot_bar.h"
 #include "shell/main_manager.h"
@@ -16,11 +17,6 @@
 using testing_support::GameHarness;
 
 namespace {
-
-nlohmann::json Ask(ControlServer& server, const std::string& line) {
-    bool quit = false;
-    return server.Handle(line, quit);
-}
 
 nlohmann::json State(ControlServer& server) {
     return Ask(server, R"({"cmd":"state"})")["state"];

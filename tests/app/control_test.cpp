@@ -7,6 +7,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "app/ask.h"
 #include "app/control.h"
 #include "engine/input.h"
 #include "engine/ui/button.h"
@@ -19,11 +20,6 @@ using testing_support::GameHarness;
 using testing_support::TempDir;
 
 namespace {
-
-nlohmann::json Ask(ControlServer& server, const std::string& line) {
-    bool quit = false;
-    return server.Handle(line, quit);
-}
 
 // Serves `input` as a client's lines, answering on `out`.
 void Serve(ControlServer& server, const std::string& input, std::ostream& out) {

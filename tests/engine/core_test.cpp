@@ -67,8 +67,6 @@ struct CoreTest : ::testing::Test {
     void Step(int n = 1) { fx.Step(n, 1.0 / 64.0); }
 };
 
-} // namespace
-
 TEST_F(CoreTest, DestroyedObjectReadsMissingAtOnceAndIsFreedAtFrameEnd) {
     SceneObject* o = world().CreateObject("a");
     SceneObject* child = world().CreateObject("b", o);
@@ -241,7 +239,6 @@ TEST_F(CoreTest, BehaviourAddedDuringUpdateStartsNextFrame) {
                                                  "b.Update"}));
 }
 
-namespace {
 Routine Script(std::vector<std::string>& out, double seconds) {
     out.push_back("begin@" + std::to_string(time().frameCount));
     co_await NextFrame();
@@ -251,7 +248,6 @@ Routine Script(std::vector<std::string>& out, double seconds) {
     co_await EndOfFrame();
     out.push_back("end@" + std::to_string(time().frameCount));
 }
-} // namespace
 
 TEST_F(CoreTest, RoutinesWaitForFramesSecondsAndTheEndOfTheFrame) {
     auto* r = world().CreateObject("o")->AddComponent<Recorder>();
@@ -838,12 +834,10 @@ TEST(DataFolder, FollowsXdgThenHome) {
     if (oldHome) ::setenv("HOME", keepHome.c_str(), 1);
 }
 
-namespace {
 int g_filesNoted = 0;
 void NoteFile() {
     ++g_filesNoted;
 }
-} // namespace
 
 // A platform that keeps files in memory hears of each one kept: written, or set aside.
 TEST(FileWriteObserver, HearsOfEachFileWrittenOrKeptAsideAndOfNoFailure) {
@@ -876,3 +870,5 @@ TEST(FileWriteObserver, HearsOfEachFileWrittenOrKeptAsideAndOfNoFailure) {
     EXPECT_TRUE(WriteFileAtomic(file, "{}"));
     EXPECT_EQ(g_filesNoted, 0) << "with none set";
 }
+
+} // namespace

@@ -46,8 +46,6 @@ struct SceneLoadTest : ::testing::Test {
     EngineFixture fx{std::filesystem::path(TEST_ASSETS) / "core"};
 };
 
-} // namespace
-
 TEST_F(SceneLoadTest, BuildsARootAFrameAndWaitsAtNineTenthsUntilAllowed) {
     EXPECT_EQ(fx.engine().sceneName(), "First");
     const std::shared_ptr<AsyncOperation> op = fx.engine().LoadSceneAsync("Second");
@@ -94,3 +92,5 @@ TEST_F(SceneLoadTest, AMissingSceneIsRefusedAndTheSceneStays) {
     EXPECT_EQ(fx.engine().sceneName(), "First");
     EXPECT_NE(world().FindRoot("A"), nullptr);
 }
+
+} // namespace

@@ -118,8 +118,6 @@ struct Counter {
     void Hit() { ++hits; }
 };
 
-} // namespace
-
 TEST_F(UiTest, CanvasFitsEachScreenAndScalesByWidth) {
     SceneObject* inset = Box("inset", canvas, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100}});
     SceneObject* corner = Box("corner", canvas, {{1, 0}, {1, 0}, {1, 0}, {-10, 20}, {200, 100}});
@@ -493,8 +491,6 @@ TEST_F(UiTest, TemplateBuildsComponentsWithTheirSettings) {
               copy->Find("nameInput/shown")->GetComponent<Text>());
 }
 
-namespace {
-
 // A panel's controls, made in a scrambled order: the keyboard visits them by where they are.
 struct FocusPanel {
     SceneObject* canvas;
@@ -532,8 +528,6 @@ void Tab(int times = 1) {
         Engine::Get().Frame(1.0 / 64.0);
     }
 }
-
-} // namespace
 
 TEST_F(UiTest, TabVisitsTheReachableControlsInReadingOrderAndShiftTabGoesBack) {
     FocusPanel panel(canvas);
@@ -635,3 +629,5 @@ TEST_F(UiTest, AFocusedTextFieldHasTheKeyboardAndTakesSpaceAsTyping) {
     EXPECT_EQ(Focused(), "") << "a field that gives the keyboard back loses the focus";
     EXPECT_TRUE(panel.clicks.empty());
 }
+
+} // namespace

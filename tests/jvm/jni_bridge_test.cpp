@@ -114,8 +114,6 @@ struct CallCase {
     const char* recorded; // the stand-in's record of the call, if it keeps one
 };
 
-} // namespace
-
 TEST_F(JniBridgeTest, CallsByNameCarryEachValueTypeBothWays) {
     sdk_test::BareGame game;
     // A character past the BMP and a NUL, which JNI's own UTF-8 would not carry.
@@ -324,3 +322,5 @@ TEST_F(JniBridgeTest, TheGameCallsTheJavaActivityAsItCallsTheDesktopOne) {
     game->Step(7); // 0.1 s of real time later
     EXPECT_EQ(paid, 1);
 }
+
+} // namespace

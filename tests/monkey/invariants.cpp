@@ -29,10 +29,6 @@ void CountWrite() {
     g_writes.fetch_add(1, std::memory_order_relaxed);
 }
 
-Violation Broke(const char* rule, std::string detail) {
-    return Violation{rule, std::move(detail)};
-}
-
 std::string ItemName(const BoxData3D& d, std::size_t i) {
     const engine::Transform* t = d.tran.get();
     return "item " + std::to_string(i) + " (" + BoxTypeName(d.type) +

@@ -52,10 +52,6 @@ std::string Slots(const PanelBoxHandle& bar) {
     return s + "]";
 }
 
-Violation Broke(const char* rule, std::string detail) {
-    return Violation{rule, std::move(detail)};
-}
-
 int FramesFor(double seconds, double step) {
     // The frame its time is up in, and one more for a flight started late in a frame.
     return static_cast<int>(std::ceil(seconds / step - 1e-9)) + 2;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace monkey {
 
@@ -10,5 +11,9 @@ struct Violation {
     std::string rule;
     std::string detail;
 };
+
+inline Violation Broke(const char* rule, std::string detail) {
+    return Violation{rule, std::move(detail)};
+}
 
 } // namespace monkey

@@ -12,7 +12,7 @@ namespace {
 
 using move_policy::Candidate;
 
-struct Case {
+struct PolicyCase {
     const char* rule;
     std::vector<std::pair<int, int>> bar; // kind, how many of it the bar holds
     std::vector<Candidate> free;          // kind, layer, place in the heap
@@ -20,7 +20,7 @@ struct Case {
     bool completes = false;
 };
 
-move_policy::KindCounts Bar(const Case& c) {
+move_policy::KindCounts Bar(const PolicyCase& c) {
     move_policy::KindCounts bar{};
     for (const auto& [kind, n] : c.bar)
         bar[static_cast<std::size_t>(kind)] = n;
@@ -40,8 +40,8 @@ std::vector<Candidate> Join(std::vector<Candidate> a, const std::vector<Candidat
     return a;
 }
 
-const std::vector<Case>& Cases() {
-    static const std::vector<Case> cases = {
+const std::vector<PolicyCase>& Cases() {
+    static const std::vector<PolicyCase> cases = {
         {"two of its kind in the bar: the item that completes the triple, over more free of another kind",
          {{0, 2}, {1, 1}},
          Join({{0, 0, 9}}, Many(1, 3, 0, 4)),
@@ -83,7 +83,7 @@ const std::vector<Case>& Cases() {
 } // namespace
 
 TEST(MovePolicy, EachRulePicksOneOfTwoMovesTheRulesBeforeItTie) {
-    for (const Case& c : Cases()) {
+    for (const PolicyCase& c : Cases()) {
         // The candidates may come in any order: as listed, reversed and rotated.
         std::vector<std::vector<Candidate>> orders = {c.free, {c.free.rbegin(), c.free.rend()}};
         std::vector<Candidate> rotated = c.free;

@@ -24,19 +24,17 @@ std::vector<heap_rule::DealtItem> Row(const std::vector<int>& kinds) {
     return heap;
 }
 
-struct Case {
+struct SolverCase {
     const char* name;
     std::vector<heap_rule::DealtItem> heap;
     std::uint64_t budget;
     solver::Verdict verdict;
 };
 
-class Solver : public ::testing::TestWithParam<Case> {};
-
-} // namespace
+class Solver : public ::testing::TestWithParam<SolverCase> {};
 
 TEST_P(Solver, Answers) {
-    const Case& c = GetParam();
+    const SolverCase& c = GetParam();
     LevelModel level(c.heap);
     const solver::Result r = solver::Solve(level, c.budget);
     EXPECT_EQ(solver::VerdictName(r.verdict), std::string(solver::VerdictName(c.verdict)));
@@ -49,16 +47,16 @@ TEST_P(Solver, Answers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Heaps, Solver,
-    ::testing::Values(Case{"TowerOfTriples", Tower({0, 0, 0, 1, 1, 1}), 1000, solver::Verdict::Winnable},
+    ::testing::Values(SolverCase{"TowerOfTriples", Tower({0, 0, 0, 1, 1, 1}), 1000, solver::Verdict::Winnable},
                       // Seven kinds come off the top before any can pair up.
-                      Case{"TowerOfSevenKinds",
+                      SolverCase{"TowerOfSevenKinds",
                            Tower({0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6}), 1000,
                            solver::Verdict::NotWinnable},
-                      Case{"RowOfFreeTriples",
+                      SolverCase{"RowOfFreeTriples",
                            Row({0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6}), 100000,
                            solver::Verdict::Winnable},
-                      Case{"BudgetRunsOut", Tower({0, 0, 0, 1, 1, 1}), 2, solver::Verdict::Unknown}),
-    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                      SolverCase{"BudgetRunsOut", Tower({0, 0, 0, 1, 1, 1}), 2, solver::Verdict::Unknown}),
+    [](const ::testing::TestParamInfo<SolverCase>& info) { return std::string(info.param.name); });
 
 TEST(LevelModelSkills, FindTakesTheHighestOfTheKindCoveredOrNot) {
     // A1 on top, then B1, A1, A1 below: take A1, then B1; find brings the two A1 from under.
@@ -72,3 +70,5 @@ TEST(LevelModelSkills, FindTakesTheHighestOfTheKindCoveredOrNot) {
     EXPECT_EQ(again.bar(), bar_rule::Empty()) << "the triple broke";
     EXPECT_EQ(again.left(), 3u);
 }
+
+} // namespace

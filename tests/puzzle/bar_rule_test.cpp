@@ -4,13 +4,13 @@
 #include "puzzle/bar_rule.h"
 #include "puzzle/slot_bar.h"
 #include "shell/main_manager.h"
+#include "support/box_kinds.h"
 #include "support/game_harness.h"
 #include "support/slot_bar_root.h"
 
 namespace {
 
-constexpr BoxType A1 = BoxType::A1, B1 = BoxType::B1, C1 = BoxType::C1, D1 = BoxType::D1, E1 = BoxType::E1,
-                  F1 = BoxType::F1, A2 = BoxType::A2, B2 = BoxType::B2;
+using namespace box_kinds;
 
 bar_rule::Slots Screen(const PanelBoxHandle& bar) {
     bar_rule::Slots s = bar_rule::Empty();
@@ -81,7 +81,7 @@ TEST(BarRule, ClearListCompletesEveryRun) {
 
 namespace {
 
-constexpr BoxType N = BoxType::nont, wA = BoxType::wA;
+constexpr BoxType N = BoxType::nont;
 
 struct FindCase {
     const char* name;
@@ -93,7 +93,6 @@ struct FindCase {
 
 class BarFind : public ::testing::TestWithParam<FindCase> {};
 
-} // namespace
 
 TEST_P(BarFind, ActsOnTheLatestLandedKindStillInTheBar) {
     const FindCase& c = GetParam();
@@ -130,3 +129,5 @@ TEST(BarRule, LastOfIsTheRightmostSlotOfTheKind) {
     EXPECT_EQ(bar_rule::LastOf(bar, B1), 2);
     EXPECT_EQ(bar_rule::LastOf(bar, C1), -1);
 }
+
+} // namespace

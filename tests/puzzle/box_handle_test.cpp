@@ -10,6 +10,7 @@
 #include "puzzle/common_handle.h"
 #include "puzzle/slot_bar.h"
 #include "shell/main_manager.h"
+#include "support/box_kinds.h"
 #include "support/game_harness.h"
 #include "ui/panel_main.h"
 #include "ui/ui_manager.h"
@@ -289,9 +290,8 @@ protected:
     GameHarness game_;
 };
 
-constexpr BoxType A1 = BoxType::A1, B1 = BoxType::B1, C1 = BoxType::C1;
+using namespace box_kinds;
 
-} // namespace
 
 TEST_F(SkillHeap, FindReachesTheBottomLayerAndTakesCoveredItems) {
     // The last two A1 lie on layer 0, each under a B1 of layer 2.
@@ -391,3 +391,5 @@ TEST_F(SkillHeap, ShuffleKeepsKindsAndPlacesAndDarkensByCoverAgain) {
     EXPECT_EQ(after, activeKinds);
     EXPECT_GT(moved, 0) << "the kinds were shuffled";
 }
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "puzzle/box_handle.h"
 #include "puzzle/heap_rule.h"
 #include "shell/main_manager.h"
+#include "support/box_kinds.h"
 #include "support/game_harness.h"
 
 TEST(HeapRule, DealsWhatTheItemFieldDealsOnTheSameMap) {
@@ -44,7 +45,7 @@ TEST(HeapRule, DealsWhatTheItemFieldDealsOnTheSameMap) {
 
 namespace {
 
-constexpr BoxType A1 = BoxType::A1, B1 = BoxType::B1, C1 = BoxType::C1;
+using namespace box_kinds;
 
 heap_rule::SkillItem On(BoxType kind, int layer, bool active = true) {
     return {kind, layer, active};
@@ -65,7 +66,6 @@ std::string Name(const ::testing::TestParamInfo<SkillCase>& info) {
     return info.param.name;
 }
 
-} // namespace
 
 TEST_P(HeapFind, TakesTheHighestLayersFirstInListOrderWithinALayer) {
     const SkillCase& c = GetParam();
@@ -101,3 +101,5 @@ INSTANTIATE_TEST_SUITE_P(
                       SkillCase{"MissingKindsTakeNothing", {On(A1, 0)}, {C1, C1}, 0, {}},
                       SkillCase{"EmptyList", {On(A1, 0)}, {}, 0, {}}),
     Name);
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "puzzle/slot_bar.h"
 #include "shell/main_manager.h"
 #include "shell/main_mono.h"
+#include "support/box_kinds.h"
 #include "support/game_harness.h"
 #include "support/slot_bar_root.h"
 #include "ui/panel_fail.h"
@@ -23,8 +24,7 @@ using testing_support::MakeBarRoot;
 
 namespace {
 
-constexpr BoxType A1 = BoxType::A1, B1 = BoxType::B1, C1 = BoxType::C1, D1 = BoxType::D1, E1 = BoxType::E1,
-                  F1 = BoxType::F1, A2 = BoxType::A2, wA = BoxType::wA, nont = BoxType::nont;
+using namespace box_kinds;
 
 std::vector<BoxType> Kinds(const PanelBoxHandle& bar) {
     std::vector<BoxType> out;

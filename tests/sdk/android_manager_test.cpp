@@ -29,8 +29,6 @@ struct JavaCallCase {
     const char* expected; // the Java call on the activity
 };
 
-} // namespace
-
 TEST_F(AndroidManagerTest, StartKeepsTheObjectRenamesItAndTakesTheActivity) {
     testing_support::GameHarness game;
     AndroidManager* m = ZoGame::manager();
@@ -206,3 +204,5 @@ TEST(ListenerAdapter, ImplementsTheRewardListenerWithCallBack) {
     EXPECT_EQ(got, std::vector<std::string>{"success"});
     EXPECT_THROW(adapter.Call("onReward", {}), JavaException);
 }
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "sdk/boundary/zogame_abi.h"
+#include "sdk/recorded_calls.h"
 #include "sdk/host/desktop_host.h"
 #include "support/game_harness.h"
 
@@ -36,9 +37,6 @@ public:
     }
     std::vector<std::string> answers;
 };
-
-int g_requests = 0;
-std::vector<int> g_exitAnswers;
 
 class DesktopActivityTest : public ::testing::Test {
 protected:
@@ -244,13 +242,6 @@ TEST_F(DesktopActivityTest, FeedbackIsSavedInTheDataFolder) {
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Find("SdkHost/Screens/Page"), nullptr);
     EXPECT_EQ(TextAt("SdkHost/Toasts/Toast/Text"), "谢谢！意见已保存到数据文件夹的 feedback.txt");
-}
-
-void CountRequest() {
-    ++g_requests;
-}
-void RecordExitAnswer(int32_t yes) {
-    g_exitAnswers.push_back(yes);
 }
 
 TEST_F(DesktopActivityTest, ExitDialogInTheWindowAnswersThroughTheDispatch) {

@@ -12,7 +12,6 @@ using testing_support::GameHarness;
 
 namespace {
 class GameLoderSdk : public sdk_test::SdkTest {};
-} // namespace
 
 TEST_F(GameLoderSdk, AMissingLibraryNeverStopsTheStart) {
     testing_support::TempDir empty;
@@ -38,3 +37,5 @@ TEST_F(GameLoderSdk, AMissingLibraryNeverStopsTheStart) {
     game.EnterMainScene();
     EXPECT_NE(game->engine().world().FindRoot("Main"), nullptr);
 }
+
+} // namespace

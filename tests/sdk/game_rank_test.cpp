@@ -11,7 +11,6 @@ using sdk_test::FakeSdk;
 
 namespace {
 class GameRankTest : public sdk_test::SdkTest {};
-} // namespace
 
 TEST_F(GameRankTest, TheProfileGoesThroughAMapThatIsFreedRightAfter) {
     BareGame game;
@@ -53,3 +52,5 @@ TEST_F(GameRankTest, ARefreshWhoseNetworkSyncIsMissingFailsOnTheCaller) {
     game.Step(5);
     EXPECT_FALSE(called);
 }
+
+} // namespace

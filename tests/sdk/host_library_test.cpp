@@ -14,24 +14,18 @@
 
 #include "engine/settings.h"
 #include "sdk/boundary/zogame_abi.h"
+#include "sdk/recorded_calls.h"
 #include "sdk/zo_crash.h"
 #include "sdk_test_support.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
+using testing_support::ReadJson;
+
 using nlohmann::json;
 using testing_support::TempDir;
-
-std::atomic<int> g_requests{0};
-void CountRequest() {
-    ++g_requests;
-}
-
-std::vector<int> g_exitAnswers;
-void RecordExitAnswer(int32_t yes) {
-    g_exitAnswers.push_back(yes);
-}
 
 std::atomic<int> g_presented{0};
 std::atomic<Zogame_Host_Answer> g_answer{nullptr};
@@ -40,11 +34,6 @@ void KeepAnswer(Zogame_Host_Answer answer) {
     g_answer = answer;
 }
 
-json ReadJson(const std::filesystem::path& file) {
-    std::string text;
-    if (!engine::ReadFile(file, text)) return json();
-    return json::parse(text, nullptr, false);
-}
 
 std::vector<std::string> Lines(const std::filesystem::path& file) {
     std::string text;

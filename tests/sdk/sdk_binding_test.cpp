@@ -30,8 +30,6 @@ std::string ErrorOf(const std::function<void()>& call) {
     return "no error";
 }
 
-} // namespace
-
 TEST_F(SdkBinding, AMissingEntryPointFailsWithItsNameAndTheOthersKeepWorking) {
     NativeLibrary::SetFolder(FakeSdk::PartialFolder());
     BareGame game;
@@ -179,3 +177,5 @@ TEST_F(SdkBinding, ArgumentsAndResultsCrossAsCStrings) {
     EXPECT_EQ(calls[0].args, (std::vector<std::string>{"express", "500", "133"}));
     EXPECT_EQ(calls[1].args, std::vector<std::string>{"1024"}); // the buffer's size
 }
+
+} // namespace

@@ -15,7 +15,6 @@ using sdk_test::FakeSdk;
 namespace {
 class SdkLoaderTest : public sdk_test::SdkTest {};
 class ZoGamesTest : public sdk_test::SdkTest {};
-} // namespace
 
 TEST_F(SdkLoaderTest, InitHooksTheRequestsThenStartsTheLibraryThenCrashCapture) {
     BareGame game;
@@ -77,3 +76,5 @@ TEST_F(ZoGamesTest, TheProjectIdComesBackAsTheLibraryWroteIt) {
         EXPECT_EQ(ZoGames::getPrjectId(), id.substr(0, 1023)) << id.size();
     }
 }
+
+} // namespace

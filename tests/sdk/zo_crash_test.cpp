@@ -58,8 +58,6 @@ void PrintTo(const LogCase& c, std::ostream* os) {
 
 class ZoCrashLog : public ZoCrashTest, public ::testing::WithParamInterface<LogCase> {};
 
-} // namespace
-
 TEST_P(ZoCrashLog, ReportsErrorsAndExceptionsWithTheirNameReasonAndStack) {
     const LogCase& c = GetParam();
     engine::log().Write(c.type, c.text, c.stack);
@@ -121,11 +119,15 @@ INSTANTIATE_TEST_SUITE_P(
                 false, "", "", ""}),
     [](const ::testing::TestParamInfo<LogCase>& i) { return sdk_test::TestName(i.param.label); });
 
+} // namespace
+
 // Not inlined and not local, so that its frame is there and named (the test program exports
 // its symbols).
 [[gnu::noinline]] void LogWithoutAStack() {
     engine::log().Error("no stack given");
 }
+
+namespace {
 
 // The stack taken for a line without one names functions and begins where the line was
 // written, not in the log or the capture.
@@ -154,7 +156,6 @@ TEST(ZoCrash, TheReportersFramesComeOffTheTopOfAStack) {
     EXPECT_EQ(ZoCrash::WithoutReporterFrames(""), "");
 }
 
-namespace {
 struct CleanCase {
     const char* label;
     std::string in;
@@ -164,7 +165,6 @@ void PrintTo(const CleanCase& c, std::ostream* os) {
     *os << c.label;
 }
 class ZoCrashStack : public ::testing::TestWithParam<CleanCase> {};
-} // namespace
 
 TEST_P(ZoCrashStack, CleansLineByLine) {
     EXPECT_EQ(ZoCrash::cleanStackTrace(GetParam().in), GetParam().out) << GetParam().label;
@@ -236,8 +236,6 @@ TEST_F(ZoCrashTest, ALibraryWithoutTheReporterNeverFailsTheLogsWriter) {
     EXPECT_NO_THROW(engine::log().Write(engine::LogType::Exception, "NotSupportedException: gone"));
 }
 
-namespace {
-
 // Runs `crash` in a child process and returns the signal that ended it.
 int CrashInChild(void (*crash)()) {
     const pid_t child = ::fork();
@@ -258,8 +256,6 @@ void Segfault() {
 void ThrowUncaught() {
     std::thread([] { throw std::exception(); }).join();
 }
-
-} // namespace
 
 TEST_F(ZoCrashTest, AFatalSignalLeavesARecordThatTheNextLaunchReportsOnce) {
     const std::filesystem::path record = game->dataDir() / "crash" / "pending-signal.txt";
@@ -336,3 +332,5 @@ TEST(ZoCrashSignalRecord, NamesTheFiveFatalSignals) {
     EXPECT_STREQ(FatalSignalRecord::Name(SIGILL), "SIGILL");
     EXPECT_EQ(FatalSignalRecord::Name(SIGTERM), nullptr);
 }
+
+} // namespace

@@ -44,8 +44,6 @@ protected:
 
 class ZoGameOpenAd : public ZoGameAds, public ::testing::WithParamInterface<float> {};
 
-} // namespace
-
 TEST_P(ZoGameOpenAd, TheRewardComesOneTenthOfARealSecondAfterSuccess) {
     engine::time().timeScale = GetParam();
     int paid = 0;
@@ -96,7 +94,6 @@ TEST_F(ZoGameAds, AnyOtherAnswerShowsTheNoVideoToastAndPaysNothing) {
     EXPECT_EQ(paid, 1);
 }
 
-namespace {
 struct ShowAdCase {
     const char* conf; // the configuration the SDK answers for the key
     bool paysAtOnce;
@@ -105,7 +102,6 @@ struct ShowAdCase {
 void PrintTo(const ShowAdCase& c, std::ostream* os) {
     *os << '"' << c.conf << '"';
 }
-} // namespace
 
 class ZoGameShowAd : public ZoGameAds, public ::testing::WithParamInterface<ShowAdCase> {};
 
@@ -173,3 +169,5 @@ TEST_F(ZoGameAds, TheDefaultIsUsedWhenTheKeyIsNotConfigured) {
     EXPECT_EQ(Toasts(), 1);
     EXPECT_EQ(paid, 0);
 }
+
+} // namespace

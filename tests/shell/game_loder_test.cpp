@@ -72,8 +72,6 @@ void PrintTo(const BoxCase& c, std::ostream* os) {
 }
 class AdvertBox : public ::testing::TestWithParam<BoxCase> {};
 
-} // namespace
-
 TEST(GameLoder, StartSetsThePacingLoadsTheRewardStateAndWaits) {
     GameHarness game(InLoading());
     EXPECT_EQ(engine::time().vSyncCount, 1);
@@ -206,3 +204,5 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(static_cast<int>(i.param.height)) + "_on_" +
                std::to_string(i.param.screenWidth) + "x" + std::to_string(i.param.screenHeight);
     });
+
+} // namespace

@@ -17,6 +17,7 @@
 #include "puzzle/level_keys.h"
 #include "sdk/boundary/java_object.h"
 #include "sdk/host/desktop_host.h"
+#include "support/files.h"
 #include "support/game_harness.h"
 #include "ui/panel_fail.h"
 #include "ui/panel_fail2.h"
@@ -29,6 +30,8 @@
 #include "ui/ui_manager.h"
 
 namespace {
+
+using testing_support::ReadJson;
 
 namespace gles3 = engine::gles3;
 using engine::Language;
@@ -194,10 +197,6 @@ void CollectIds(const json& j, std::vector<std::string>& ids) {
     }
 }
 
-json ReadJson(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    return json::parse(in, nullptr, false);
-}
 
 TEST(TextIds, BothLanguagesHaveTheSameIdsAndEveryIdATemplateNames) {
     const std::filesystem::path assets = GAME_ASSETS;

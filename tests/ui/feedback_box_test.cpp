@@ -7,28 +7,17 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/file_io.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 #include "ui/feedback_box.h"
 
 namespace {
 
+using testing_support::ReadJson;
+using testing_support::FileNames;
+
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
-
-nlohmann::json ReadJson(const fs::path& file) {
-    std::string text;
-    if (!engine::ReadFile(file, text)) return nullptr;
-    return nlohmann::json::parse(text, nullptr, false);
-}
-
-std::vector<std::string> FileNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string Repeat(const std::string& s, int n) {
     std::string out;
@@ -36,10 +25,6 @@ std::string Repeat(const std::string& s, int n) {
         out += s;
     return out;
 }
-
-} // namespace
-
-namespace {
 
 struct CutCase {
     const char* name;
@@ -51,8 +36,6 @@ void PrintTo(const CutCase& c, std::ostream* os) {
 }
 
 class FeedbackCut : public ::testing::TestWithParam<CutCase> {};
-
-} // namespace
 
 TEST_P(FeedbackCut, EachTextIsCutToItsCharacterLimit) {
     const CutCase& c = GetParam();
@@ -82,7 +65,7 @@ TEST(FeedbackBox, AFullFolderLetsTheOldestGoOnceTheNewOneIsWritten) {
     const fs::path folder = data.path() / feedback_box::kFolder;
     fs::create_directories(folder);
     for (int n = 1; n <= feedback_box::kMaxFiles; ++n) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "%06d.json", n);
         std::ofstream(folder / name) << "{}";
     }
@@ -114,3 +97,5 @@ TEST(FeedbackBox, WithoutADataFolderNothingIsWritten) {
     EXPECT_TRUE(feedback_box::Save({}, {"a", "b", "t", "v"}, &error).empty());
     EXPECT_FALSE(error.empty());
 }
+
+} // namespace

@@ -14,11 +14,10 @@
 using ui_test::kHall;
 using ui_test::kMain;
 using ui_test::kNormal;
+using ui_test::kToday;
 using ui_test::UiGame;
 
 namespace {
-
-constexpr engine::LocalDate kToday{2024, 3, 15};
 
 struct DayCase {
     const char* name;
@@ -33,8 +32,6 @@ void PrintTo(const DayCase& c, std::ostream* os) {
 }
 
 class HallDay : public ::testing::TestWithParam<DayCase> {};
-
-} // namespace
 
 TEST_P(HallDay, TipsAndTheStartFollowTheLastRunsDate) {
     const DayCase& c = GetParam();
@@ -84,16 +81,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DayCase{"SameDayNumberNoDateKeptRunOpen", 15, {}, 0, true, false, true, 0}),
     [](const ::testing::TestParamInfo<DayCase>& i) { return std::string(i.param.name); });
 
-namespace {
-
 struct OppoCase {
     const char* channel;
     bool shown;
 };
 
 class HallOppo : public ::testing::TestWithParam<std::tuple<OppoCase, double>> {};
-
-} // namespace
 
 TEST_P(HallOppo, TheButtonFollowsThePlatformOneSecondAfterTheHallOpens) {
     const auto [c, step] = GetParam();
@@ -128,8 +121,6 @@ TEST(Hall, ClosingWithinItsFirstSecondSkipsThePlatformCheck) {
     EXPECT_NE(UIManager::Instance().GetPanel<PanelMain>(), nullptr);
 }
 
-namespace {
-
 // A "CurLevel" that names no row of the level table, as a hand-edited file may hold.
 struct StoredLevel {
     const char* name;
@@ -141,8 +132,6 @@ void PrintTo(const StoredLevel& c, std::ostream* os) {
 }
 
 class HallStoredLevel : public ::testing::TestWithParam<StoredLevel> {};
-
-} // namespace
 
 TEST_P(HallStoredLevel, OutsideTheLevelTableReadsAsZeroWithAWarning) {
     const int stored = GetParam().value;
@@ -179,8 +168,6 @@ INSTANTIATE_TEST_SUITE_P(Values, HallStoredLevel,
                              return std::string(i.param.name);
                          });
 
-namespace {
-
 // A hall left open over midnight, on the day a run was started.
 struct MidnightCase {
     const char* name;
@@ -193,8 +180,6 @@ void PrintTo(const MidnightCase& c, std::ostream* os) {
 }
 
 class HallOverMidnight : public ::testing::TestWithParam<MidnightCase> {};
-
-} // namespace
 
 TEST_P(HallOverMidnight, TheDayCheckRunsAgainOnTheNewDate) {
     const MidnightCase& c = GetParam();
@@ -236,8 +221,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MidnightCase{"Open_64", 0, 1.0 / 64.0}, MidnightCase{"Open_60", 0, 1.0 / 60.0}),
     [](const ::testing::TestParamInfo<MidnightCase>& i) { return std::string(i.param.name); });
 
-namespace {
-
 // What the hall's two notes say in each state of the day, in each language: the note above the
 // button says a run was started today, the one below says it was won; together they must agree.
 struct NotesCase {
@@ -253,8 +236,6 @@ void PrintTo(const NotesCase& c, std::ostream* os) {
 }
 
 class HallNotes : public ::testing::TestWithParam<NotesCase> {};
-
-} // namespace
 
 TEST_P(HallNotes, SayOneThingInEachDayState) {
     const NotesCase& c = GetParam();
@@ -282,3 +263,5 @@ INSTANTIATE_TEST_SUITE_P(
                       NotesCase{"RunWonEnglish", engine::Language::English, 2, "Today's run has started",
                                 "Both levels won! Come back tomorrow!"}),
     [](const ::testing::TestParamInfo<NotesCase>& i) { return std::string(i.param.name); });
+
+} // namespace

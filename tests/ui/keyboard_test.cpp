@@ -16,6 +16,7 @@
 #include "ui/ui_manager.h"
 #include "wallet/data_manager.h"
 
+using ui_test::ActiveItems;
 using ui_test::kMain;
 using ui_test::UiGame;
 
@@ -24,13 +25,6 @@ namespace {
 const std::string kMark = "Main/Canvas/KeyboardCursor";
 // An empty place on the screen, above the heap and below the level's caption.
 const glm::vec2 kBlank{540.0f, 1800.0f};
-
-int ActiveItems() {
-    int n = 0;
-    for (const BoxData3DPtr& item : *MainManager::Instance().BH->m_listBox)
-        n += item->activity ? 1 : 0;
-    return n;
-}
 
 class KeyboardPlay : public ::testing::Test {
 protected:
@@ -60,8 +54,6 @@ protected:
 
     UiGame game_;
 };
-
-} // namespace
 
 TEST_F(KeyboardPlay, AKeyShowsTheCursorAndReturnTakesItsItemAsATapWould) {
     EXPECT_EQ(Cursor(), nullptr) << "no cursor before a key";
@@ -202,3 +194,5 @@ TEST_F(KeyboardPlay, ARestartedLevelStartsTheCursorAfresh) {
               (*MainManager::Instance()
                     .BH->m_listBox)[static_cast<std::size_t>(heap_cursor::First(KeyboardHandle::Spots()))]);
 }
+
+} // namespace

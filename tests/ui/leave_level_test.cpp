@@ -12,6 +12,7 @@
 
 using ui_test::kMain;
 using ui_test::kNormal;
+using ui_test::ui;
 using ui_test::UiGame;
 
 namespace {
@@ -19,16 +20,12 @@ namespace {
 using Names = std::vector<std::string>;
 const std::string kGiveUp = kNormal + "PanelGameSetting/Panel/middleBG/Button";
 
-UIManager& ui() {
-    return UIManager::Instance();
-}
-
 void GiveUp(UiGame& game) {
     game.Click(kMain + "panel/backBtn");
     game.Click(kGiveUp);
 }
 
-void Restart(UiGame& game) {
+void RestartLevel(UiGame& game) {
     game.Click(kMain + "panel/BtnRestart");
 }
 
@@ -49,8 +46,6 @@ protected:
     UiGame game_;
 };
 
-} // namespace
-
 TEST_P(LeaveAfterALanding, DropsTheBarsPendingChecks) {
     const LandingCase& c = GetParam();
     game_.ToHall();
@@ -65,7 +60,7 @@ TEST_P(LeaveAfterALanding, DropsTheBarsPendingChecks) {
     if (c.giveUp)
         GiveUp(game_);
     else
-        Restart(game_);
+        RestartLevel(game_);
     game_->Seconds(1.0);
 
     MainManager& mm = MainManager::Instance();
@@ -93,3 +88,5 @@ INSTANTIATE_TEST_SUITE_P(Moments, LeaveAfterALanding,
                          [](const ::testing::TestParamInfo<LandingCase>& i) {
                              return std::string(i.param.name);
                          });
+
+} // namespace

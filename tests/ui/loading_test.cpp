@@ -28,8 +28,6 @@ void PrintTo(const LoadCase& c, std::ostream* os) {
 
 class Loading : public ::testing::TestWithParam<LoadCase> {};
 
-} // namespace
-
 TEST_P(Loading, CountsToAHundredAndTheHallReplacesItAtTwoSeconds) {
     const LoadCase& c = GetParam();
     UiGame game(UiGame::Options{.step = c.step});
@@ -68,3 +66,5 @@ INSTANTIATE_TEST_SUITE_P(Steps, Loading,
                          [](const ::testing::TestParamInfo<LoadCase>& i) {
                              return std::string(i.param.name);
                          });
+
+} // namespace

@@ -49,8 +49,6 @@ protected:
     std::unique_ptr<testing_support::GameHarness> game;
 };
 
-} // namespace
-
 TEST_P(BackKey, APhoneAsksTheExitDialogAndQuitsOnlyOnYes) {
     engine::Engine& e = (*game)->engine();
     const engine::SceneObject* holder = e.world().FindRoot("OnEsc");
@@ -83,3 +81,5 @@ INSTANTIATE_TEST_SUITE_P(Platforms, BackKey,
                          [](const ::testing::TestParamInfo<PlatformCase>& i) {
                              return std::string(i.param.name);
                          });
+
+} // namespace

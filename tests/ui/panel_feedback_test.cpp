@@ -11,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "support/files.h"
 #include "ui/feedback_box.h"
 #include "ui/panel_feedback.h"
 #include "ui/ui_game.h"
@@ -22,24 +23,12 @@ using ui_test::UiGame;
 
 namespace {
 
+using testing_support::ReadJson;
+using testing_support::FileNames;
+
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 const std::string kForm = kNormal + "PanelFeedback/window/";
-
-nlohmann::json ReadJson(const fs::path& file) {
-    std::string text;
-    if (!engine::ReadFile(file, text)) return nullptr;
-    return nlohmann::json::parse(text, nullptr, false);
-}
-
-std::vector<std::string> FileNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(folder, ec))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class Feedback : public ::testing::Test {
 protected:
@@ -68,8 +57,6 @@ protected:
 
     UiGame game_;
 };
-
-} // namespace
 
 TEST_F(Feedback, ASubmissionIsKeptWithItsFieldsBeforeTheThanks) {
     Type("title", "第二关卡住了");
@@ -130,3 +117,5 @@ TEST_F(Feedback, TheFieldWithTheKeyboardShowsItByItsFrame) {
     EXPECT_EQ(frame("title"), plain);
     EXPECT_EQ(frame("description"), PanelFeedback::kFocusFrame);
 }
+
+} // namespace

@@ -15,6 +15,7 @@
 #include "wallet/data_manager.h"
 #include "wallet/hb_data_manager.h"
 
+using ui_test::ActiveItems;
 using ui_test::kMain;
 using ui_test::kNormal;
 using ui_test::UiGame;
@@ -49,13 +50,6 @@ BoxData3DPtr Item(const std::string& path) {
     return nullptr;
 }
 
-int ActiveItems() {
-    int n = 0;
-    for (const BoxData3DPtr& item : *MainManager::Instance().BH->m_listBox)
-        n += item->activity ? 1 : 0;
-    return n;
-}
-
 class InLevel : public ::testing::Test {
 protected:
     explicit InLevel(UiGame::Options options = {}) : game_(options) {}
@@ -70,8 +64,6 @@ protected:
     UiGame game_;
 };
 
-} // namespace
-
 TEST_F(InLevel, AFreshInstallShowsAVideoBadgeOnEverySkill) {
     for (const Skill& s : {kBack, kFind, kDisrupt}) {
         SCOPED_TRACE(s.button);
@@ -83,8 +75,6 @@ TEST_F(InLevel, AFreshInstallShowsAVideoBadgeOnEverySkill) {
     }
     EXPECT_EQ(game_.Text(kMain + "panel/lvTxt"), "第1关");
 }
-
-namespace {
 
 struct RefillCase {
     Skill skill;
@@ -99,8 +89,6 @@ class Refill : public InLevel, public ::testing::WithParamInterface<RefillCase> 
 protected:
     Refill() : InLevel(UiGame::Options{.ads = GetParam().ads}) {}
 };
-
-} // namespace
 
 TEST_P(Refill, AnEmptySkillOpensItsPopupAndAWatchedVideoEarnsOneUse) {
     const Skill& s = GetParam().skill;
@@ -181,8 +169,6 @@ TEST_F(InLevel, BackIsSpentOnlyOnAnItemAndStaysSpentUntilTheNextRun) {
     EXPECT_EQ(engine::settings().GetInt(level_keys::kUserTips1), 0);
 }
 
-namespace {
-
 struct RestartCase {
     const char* name;
     GameState state;
@@ -194,8 +180,6 @@ void PrintTo(const RestartCase& c, std::ostream* os) {
 }
 
 class Restart : public InLevel, public ::testing::WithParamInterface<RestartCase> {};
-
-} // namespace
 
 TEST_P(Restart, RebuildsTheLevelOnlyWhileItRuns) {
     const RestartCase& c = GetParam();
@@ -233,8 +217,6 @@ TEST_F(InLevel, TheDividendsShowTwoDecimalsAndFollowTheSavedStateWithinASecond) 
         EXPECT_EQ(game_.Text(kMain + "panel/DividendsBtn/countTxt"), c.shown) << c.amount;
     }
 }
-
-namespace {
 
 // The pauses between levels, with the game manager stopped: after a win, until the next level
 // comes; after a full bar, until the fail panel opens.
@@ -276,8 +258,6 @@ class SkillInPause : public InLevel, public ::testing::WithParamInterface<PauseC
 protected:
     SkillInPause() : InLevel(UiGame::Options{.step = GetParam().step}) {}
 };
-
-} // namespace
 
 TEST_P(SkillInPause, DoesNothingAndSpendsNothing) {
     const PauseCase& c = GetParam();
@@ -340,8 +320,6 @@ INSTANTIATE_TEST_SUITE_P(Skills, SkillInPause, ::testing::ValuesIn([] {
                                     (i.param.step == 1.0 / 60.0 ? "_60" : "_64");
                          });
 
-namespace {
-
 // The ways a level empties its bar: a win, the restart button, the clear button.
 enum class BarReset { Win, Restart, Clear };
 
@@ -369,8 +347,6 @@ protected:
         ASSERT_GT(Bar().m_ClearProgress, before);
     }
 };
-
-} // namespace
 
 TEST_P(MeterAfterReset, TheMeterDrainsOnAsBefore) {
     switch (GetParam().reset) {
@@ -410,3 +386,5 @@ INSTANTIATE_TEST_SUITE_P(Resets, MeterAfterReset,
                          [](const ::testing::TestParamInfo<MeterCase>& i) {
                              return std::string(i.param.name);
                          });
+
+} // namespace

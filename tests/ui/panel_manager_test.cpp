@@ -73,8 +73,6 @@ protected:
     UiGame game_;
 };
 
-} // namespace
-
 TEST_F(PanelManager, ShowingAnOpenPanelAgainReturnsItUntouched) {
     ProbePanel* probe = ui().ShowPanel<ProbePanel>(panelLevel::Normal);
     ASSERT_NE(probe, nullptr);
@@ -193,3 +191,5 @@ TEST_F(PanelManager, PanelsStackInOpenOrderOnTheirLayer) {
     EXPECT_EQ(ChildrenOf("Main/Canvas/Normal"), (Names{"PanelMain", "PanelGameSetting"}));
     EXPECT_EQ(ChildrenOf("Main/Canvas/Tips"), Names{"PanelWin"});
 }
+
+} // namespace

@@ -20,17 +20,14 @@
 using ui_test::kHall;
 using ui_test::kMain;
 using ui_test::kNormal;
+using ui_test::kToday;
+using ui_test::ui;
 using ui_test::UiGame;
 
 namespace {
 
 using Names = std::vector<std::string>;
-constexpr engine::LocalDate kToday{2024, 3, 15};
 constexpr double kVideo = 0.25;
-
-UIManager& ui() {
-    return UIManager::Instance();
-}
 
 int BarItems() {
     int n = 0;
@@ -87,8 +84,6 @@ protected:
     WinOnLevelZero() : Results(UiGame::Options{.step = GetParam().step, .today = kToday}) {}
 };
 
-} // namespace
-
 TEST_P(WinOnLevelZero, TheWinPanelGoesOnToLevelOneByItselfOnce) {
     const WinCase& c = GetParam();
     game_.ToHall();
@@ -142,14 +137,10 @@ TEST_F(Results, AWinOnLevelOneEndsTheDaysRunAtTheFinishPanel) {
     EXPECT_FALSE(game_.Interactable(kHall + "panel/Start"));
 }
 
-namespace {
-
 class Revive : public Results, public ::testing::WithParamInterface<const char*> {
 protected:
     Revive() : Results(UiGame::Options{.ads = GetParam(), .today = kToday}) {}
 };
-
-} // namespace
 
 TEST_P(Revive, TheFirstLossOffersOneReviveForAVideo) {
     const bool watched = std::string(GetParam()) == "success";
@@ -172,8 +163,6 @@ TEST_P(Revive, TheFirstLossOffersOneReviveForAVideo) {
 
 INSTANTIATE_TEST_SUITE_P(Ads, Revive, ::testing::Values("success", "none"));
 
-namespace {
-
 struct BackCase {
     bool revived; // the second loss of the run: PanelFail2
     const char* button;
@@ -184,8 +173,6 @@ void PrintTo(const BackCase& c, std::ostream* os) {
 }
 
 class BackFromAFailPanel : public Results, public ::testing::WithParamInterface<BackCase> {};
-
-} // namespace
 
 TEST_P(BackFromAFailPanel, ReturnsToTheHallAndTheNextRunStartsAtLevelZero) {
     const BackCase& c = GetParam();
@@ -215,3 +202,5 @@ INSTANTIATE_TEST_SUITE_P(Panels, BackFromAFailPanel,
                          [](const ::testing::TestParamInfo<BackCase>& i) {
                              return std::string(i.param.revived ? "Fail2_" : "Fail_") + i.param.button;
                          });
+
+} // namespace

@@ -46,8 +46,6 @@ void AttachRotate(engine::SceneObject& o) {
     o.AddComponent<RotateBySelf>();
 }
 
-} // namespace
-
 TEST_P(Spin, TurnsAFixedAngleEachFrameAboutItsOwnAxis) {
     const SpinCase& c = GetParam();
     testing_support::EngineFixture fixture;
@@ -71,9 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SpinCase{"RotateBySelfManyTurns", 1.0 / 64.0, 1000, AttachRotate, {0, 0, 1}, -0.5f}),
     [](const ::testing::TestParamInfo<SpinCase>& i) { return std::string(i.param.name); });
 
-namespace {
 class LoadingSpin : public ::testing::TestWithParam<double> {};
-} // namespace
 
 // The loading panel's tiles turn while the game gets ready; the hall keeps still, so a player
 // resting there costs no drawing.
@@ -96,3 +92,5 @@ INSTANTIATE_TEST_SUITE_P(Steps, LoadingSpin, ::testing::Values(1.0 / 60.0, 1.0 /
                          [](const ::testing::TestParamInfo<double>& i) {
                              return i.param == 1.0 / 60.0 ? std::string("At60") : std::string("At64");
                          });
+
+} // namespace

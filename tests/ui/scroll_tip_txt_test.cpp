@@ -58,8 +58,6 @@ protected:
 
 class TickerTiming : public Ticker, public ::testing::WithParamInterface<double> {};
 
-} // namespace
-
 TEST_F(Ticker, EachWakeWritesANewLineWithAnIdAndOneOfTheThreeAmounts) {
     engine::SceneObject* tip = Spawn();
     const std::regex shape("恭喜ID：(\\d{6})成功提现(\\d+)元");
@@ -127,3 +125,5 @@ TEST_F(Ticker, PutAwayEarlyItStopsAndStartsOverWhenWokenAgain) {
     fixture.Step(1);
     EXPECT_FALSE(tip->activeSelf());
 }
+
+} // namespace

@@ -18,17 +18,14 @@
 using ui_test::kHall;
 using ui_test::kMain;
 using ui_test::kNormal;
+using ui_test::kToday;
+using ui_test::ui;
 using ui_test::UiGame;
 
 namespace {
 
 using Names = std::vector<std::string>;
 const std::string kCard = kNormal + "PanelGameSetting/Panel/middleBG/";
-constexpr engine::LocalDate kToday{2024, 3, 15};
-
-UIManager& ui() {
-    return UIManager::Instance();
-}
 
 AudioHandle& Audio() {
     return *ToolsManager::Instance().AH;
@@ -83,8 +80,6 @@ void PrintTo(const PlaceCase& c, std::ostream* os) {
 
 class SettingsOpened : public Settings, public ::testing::WithParamInterface<PlaceCase> {};
 
-} // namespace
-
 TEST_P(SettingsOpened, OffersTheLegalPagesInTheHallAndGiveUpInALevelAndCloses) {
     const PlaceCase& c = GetParam();
     c.fromLevel ? OpenFromLevelOne() : OpenFromHall();
@@ -114,8 +109,6 @@ INSTANTIATE_TEST_SUITE_P(Places, SettingsOpened,
                              return std::string(i.param.name);
                          });
 
-namespace {
-
 struct ChannelCase {
     const char* channel;
     bool feedback;
@@ -126,8 +119,6 @@ void PrintTo(const ChannelCase& c, std::ostream* os) {
 }
 
 class SettingsChannel : public ::testing::TestWithParam<std::tuple<ChannelCase, double>> {};
-
-} // namespace
 
 TEST_P(SettingsChannel, TheFeedbackButtonFollowsTheChannelATenthOfASecondAfterOpening) {
     const auto [c, step] = GetParam();
@@ -164,8 +155,6 @@ TEST(SettingsClosed, BeforeTheChannelCheckIsDueTheCheckFindsNothing) {
     EXPECT_EQ(ui().OpenPanelNames(), Names{"PanelHall"});
 }
 
-namespace {
-
 struct SwitchCase {
     const char* name;
     const char* key;
@@ -179,8 +168,6 @@ void PrintTo(const SwitchCase& c, std::ostream* os) {
 }
 
 class SettingsSwitch : public Settings, public ::testing::WithParamInterface<SwitchCase> {};
-
-} // namespace
 
 TEST_P(SettingsSwitch, EachPressFlipsTheKeyAndTheMarksFollow) {
     const SwitchCase& c = GetParam();
@@ -273,3 +260,5 @@ TEST_F(Settings, OpeningAgainAttachesEachHandlerOnce) {
     game_.Click(kCard + "btnClose");
     EXPECT_EQ(ui().OpenPanelNames(), Names{"PanelHall"});
 }
+
+} // namespace

@@ -67,8 +67,6 @@ void PrintTo(const EdgeCase& c, std::ostream* os) {
 
 class RollSteps : public ::testing::TestWithParam<EdgeCase> {};
 
-} // namespace
-
 TEST_P(RollSteps, OneStepPerTenthOfAUnitFromTheRightEdgeAtMostAHundred) {
     const EdgeCase& c = GetParam();
     testing_support::EngineFixture fixture;
@@ -98,9 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"WiderThanTenUnits", {0.5f, 1.5f, 2.5f, 6.0f, 12.05f}, 100, 2}),
     [](const ::testing::TestParamInfo<EdgeCase>& i) { return std::string(i.param.name); });
 
-namespace {
 class RollTiming : public ::testing::TestWithParam<double> {};
-} // namespace
 
 TEST_P(RollTiming, UnrollsAndRollsUpAStepAFrameAndIgnoresPressesMeanwhile) {
     const double step = GetParam();
@@ -168,3 +164,5 @@ TEST(TestBoxTemplate, RollsTheMeshItIsGivenBelowIt) {
     EXPECT_GT(Farthest(box->Find("Sheet")->GetComponent<engine::MeshFilter>()->mesh->vertices, flat.vertices),
               1.0f);
 }
+
+} // namespace

@@ -11,6 +11,7 @@
 #include "sdk/native_library.h"
 #include "shell/main_manager.h"
 #include "support/game_harness.h"
+#include "ui/ui_manager.h"
 
 namespace ui_test {
 
@@ -135,6 +136,17 @@ void UiGame::FillBarWithoutTriples() {
         TapItem(PathOf(pick));
         if (::testing::Test::HasFatalFailure()) return;
     }
+}
+
+UIManager& ui() {
+    return UIManager::Instance();
+}
+
+int ActiveItems() {
+    int n = 0;
+    for (const BoxData3DPtr& item : *MainManager::Instance().BH->m_listBox)
+        n += item->activity ? 1 : 0;
+    return n;
 }
 
 } // namespace ui_test

@@ -8,11 +8,15 @@
 #include "engine/calendar.h"
 #include "support/temp_dir.h"
 
+class UIManager;
+
 namespace ui_test {
 
 inline const std::string kNormal = "Main/Canvas/Normal/";
 inline const std::string kHall = kNormal + "PanelHall/";
 inline const std::string kMain = kNormal + "PanelMain/";
+// The local date a game sees unless its options say otherwise.
+inline constexpr engine::LocalDate kToday{2024, 3, 15};
 
 // The game booted headless with the desktop device SDK in front, as `--headless --channel C
 // --ads A` runs it: there is no advert screen, so a rewarded video answers from the ads mode
@@ -24,7 +28,7 @@ public:
         std::string channel = "desktop";
         std::string ads = "success";
         // The local date the game sees; kept until the game is gone.
-        engine::LocalDate today{2024, 3, 15};
+        engine::LocalDate today = kToday;
         engine::Language language = engine::Language::Chinese;
     };
     UiGame() : UiGame(Options{}) {}
@@ -58,5 +62,10 @@ private:
     testing_support::TempDir data_;
     std::unique_ptr<GameSession> session_;
 };
+
+// The game's panels.
+UIManager& ui();
+// How many items are still in the level's heap.
+int ActiveItems();
 
 } // namespace ui_test

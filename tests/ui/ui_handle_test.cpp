@@ -18,18 +18,18 @@
 
 namespace {
 
-struct PlaceCase {
+struct HandlePlaceCase {
     const char* name;
     int screenW, screenH;
     glm::vec2 pos, size; // the box, in canvas units from the screen's centre
     int width, height, left, top;
 };
 
-void PrintTo(const PlaceCase& c, std::ostream* os) {
+void PrintTo(const HandlePlaceCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Placement : public ::testing::TestWithParam<PlaceCase> {};
+class Placement : public ::testing::TestWithParam<HandlePlaceCase> {};
 
 // A test scene: a full-screen panel with the handle and its box.
 UIHandle* BuildPanel(glm::vec2 pos, glm::vec2 size) {
@@ -48,10 +48,8 @@ UIHandle* BuildPanel(glm::vec2 pos, glm::vec2 size) {
     return built ? engine::world().Adopt(std::move(built), canvas)->GetComponent<UIHandle>() : nullptr;
 }
 
-} // namespace
-
 TEST_P(Placement, TheFiguresAreTheBoxsSizeAndPivotInThousandthsOfTheScreen) {
-    const PlaceCase& c = GetParam();
+    const HandlePlaceCase& c = GetParam();
     testing_support::EngineFixture fixture;
     engine::screen().width = c.screenW;
     engine::screen().height = c.screenH;
@@ -70,13 +68,11 @@ TEST_P(Placement, TheFiguresAreTheBoxsSizeAndPivotInThousandthsOfTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, Placement,
     ::testing::Values(
-        PlaceCase{"CentredOnTheReferenceScreen", 1080, 2248, {0, 0}, {900, 300}, 833, 133, 500, 500},
-        PlaceCase{"UpAndLeft", 1080, 2248, {-270, 800}, {540, 562}, 500, 250, 250, 144},
-        PlaceCase{"TallerScreen", 1080, 2400, {0, 0}, {900, 300}, 833, 125, 500, 500},
-        PlaceCase{"SmallerTallerScreen", 720, 1600, {0, -600}, {900, 300}, 833, 125, 500, 750}),
-    [](const ::testing::TestParamInfo<PlaceCase>& i) { return std::string(i.param.name); });
-
-namespace {
+        HandlePlaceCase{"CentredOnTheReferenceScreen", 1080, 2248, {0, 0}, {900, 300}, 833, 133, 500, 500},
+        HandlePlaceCase{"UpAndLeft", 1080, 2248, {-270, 800}, {540, 562}, 500, 250, 250, 144},
+        HandlePlaceCase{"TallerScreen", 1080, 2400, {0, 0}, {900, 300}, 833, 125, 500, 500},
+        HandlePlaceCase{"SmallerTallerScreen", 720, 1600, {0, -600}, {900, 300}, 833, 125, 500, 750}),
+    [](const ::testing::TestParamInfo<HandlePlaceCase>& i) { return std::string(i.param.name); });
 
 struct AdCase {
     const char* name;
@@ -108,8 +104,6 @@ protected:
 };
 
 class AdButtons : public AdScene, public ::testing::WithParamInterface<AdCase> {};
-
-} // namespace
 
 TEST_P(AdButtons, EachButtonOpensItsAdvert) {
     engine::SceneObject* panel =
@@ -143,3 +137,5 @@ TEST_F(AdScene, WithoutABoxTheExpressAdvertIsNotOpenedAndSaysWhy) {
     EXPECT_TRUE(runtime.activity->calls.empty());
     EXPECT_EQ(sdk_test::LogCount("UIHandle: no adBox to place the express advert by; it is not opened"), 1);
 }
+
+} // namespace

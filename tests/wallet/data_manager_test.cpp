@@ -51,8 +51,6 @@ protected:
     GameHarness game_;
 };
 
-} // namespace
-
 TEST_F(WalletTest, InitLoadsTheFourKeys) {
     engine::settings().SetInt("MyBest", 4);
     Load(1234, 5, 6);
@@ -203,3 +201,5 @@ TEST(CountStringGold, ShowsThousandsAndMillionsWithOneDecimalCutNotRounded) {
     for (const auto& [m, text] : cases)
         EXPECT_EQ(DataManager::CountStringGold(m), text) << m;
 }
+
+} // namespace

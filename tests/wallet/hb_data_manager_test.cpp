@@ -114,8 +114,6 @@ protected:
     std::filesystem::path File(const GameHarness& game) const { return game.dataDir() / "HB_Data_1.0.json"; }
 };
 
-} // namespace
-
 TEST_F(RewardStateTest, FirstLaunchWritesTheDefaultsWithTheDrawnFigures) {
     for (double step : {1.0 / 64.0, 1.0 / 60.0}) {
         GameHarness game(GameHarness::Options{.step = step});
@@ -438,8 +436,6 @@ TEST_F(RewardStateTest, WithoutADataFolderASaveWritesNothing) {
     EXPECT_EQ(wallet_files::Text(here.path() / ".tmp"), "keep");
 }
 
-namespace {
-
 // A folder path so long that the data folder's files fit in it but their kept-aside names do
 // not: keeping a file aside fails there, for root as for anyone.
 std::filesystem::path FolderWhereNothingCanBeKeptAside(const std::filesystem::path& base) {
@@ -453,8 +449,6 @@ std::filesystem::path FolderWhereNothingCanBeKeptAside(const std::filesystem::pa
     std::filesystem::create_directories(folder);
     return folder;
 }
-
-} // namespace
 
 // A damaged file that cannot be kept aside is the only copy there is: no save of this run
 // writes over it, and the run knows its progress went unsaved.
@@ -514,3 +508,5 @@ TEST_F(RewardStateTest, TheDayTestComparesYearMonthAndDay) {
     EXPECT_EQ(j["month"], 12);
     EXPECT_EQ(j["day"], 23);
 }
+
+} // namespace

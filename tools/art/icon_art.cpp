@@ -47,7 +47,7 @@ float Head(vec2 p, vec2 tip, vec2 dir, float size) {
 }
 
 // A white symbol with a soft dark rim, so it reads on any button colour.
-Color Symbol(float d) {
+Color IconInk(float d) {
     Color c = Over(Color(0.0f), vec3(0.0f), 0.25f * sdf::Fill(d - 3.0f));
     return Over(c, vec3(1.0f), sdf::Fill(d));
 }
@@ -147,7 +147,7 @@ float Home(vec2 p) {
 }
 
 PictureJob Icon(const char* path, float (*shape)(vec2)) {
-    return {path, [shape] { return Render(kSize, kSize, [shape](vec2 p) { return Symbol(shape(p)); }); }};
+    return {path, [shape] { return Render(kSize, kSize, [shape](vec2 p) { return IconInk(shape(p)); }); }};
 }
 
 } // namespace

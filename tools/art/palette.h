@@ -5,6 +5,8 @@
 
 namespace art {
 
+inline constexpr glm::vec3 kWhite(1.0f);
+
 // The colours of one letter's tiles; the breaking effects use the same families.
 struct Family {
     glm::vec3 rim;  // the tile's border

@@ -12,7 +12,6 @@ using glm::vec3;
 
 namespace {
 
-const vec3 kWhite(1.0f);
 const vec2 kLight = glm::normalize(vec2(-0.6f, 0.8f)); // light comes from the upper left
 
 constexpr float kBodyHalf = 124.0f;

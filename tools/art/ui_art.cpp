@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "palette.h"
 #include "sdf.h"
 
 namespace art {
@@ -12,7 +13,6 @@ using glm::vec3;
 
 namespace {
 
-const vec3 kWhite(1.0f);
 const vec3 kShadow(0.15f, 0.12f, 0.20f);
 
 // A soft shadow under a shape, drawn first so the shape covers most of it.

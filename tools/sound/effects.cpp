@@ -7,8 +7,6 @@ namespace sound {
 
 namespace {
 
-constexpr std::array<int, 5> kPentatonic = {0, 2, 4, 7, 9};
-
 // A note of the C major pentatonic, counting from C5 upwards.
 double Pentatonic(int step) {
     return Midi(72 + 12 * (step / 5) + kPentatonic[static_cast<std::size_t>(step % 5)]);

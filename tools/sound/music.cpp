@@ -11,7 +11,6 @@ namespace sound {
 namespace {
 
 constexpr std::array<int, 7> kMajor = {0, 2, 4, 5, 7, 9, 11};
-constexpr std::array<int, 5> kPentatonic = {0, 2, 4, 7, 9};
 
 struct Song {
     int key;                  // MIDI note of the tonic, around middle C

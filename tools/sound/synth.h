@@ -3,6 +3,7 @@
 // The small instruments the sounds and the music are built from. Every voice adds itself into
 // a buffer at a time; buffers can be circular, so a loop's tails wrap round to its start.
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +24,8 @@ inline std::size_t Samples(double seconds) {
 inline double Midi(double note) {
     return 440.0 * std::exp2((note - 69.0) / 12.0);
 }
+// The steps of a major pentatonic scale, in semitones above its tonic.
+inline constexpr std::array<int, 5> kPentatonic = {0, 2, 4, 7, 9};
 
 // White noise from a fixed seed; mt19937 gives the same numbers everywhere.
 class Noise {

@@ -5,6 +5,7 @@
 
 #include "engine/log.h"
 #include "sdk/jni/jni_object.h"
+#include "sdk/jni/jni_local_frame.h"
 #include "sdk/jni/jni_text.h"
 
 namespace {
@@ -26,20 +27,6 @@ struct Attachment {
 };
 thread_local Attachment t_attachment;
 
-// A frame of local references for one native call of the handler.
-struct LocalFrame {
-    LocalFrame(JNIEnv* e, jint capacity) : env(e), ok(e->PushLocalFrame(capacity) == 0) {}
-    ~LocalFrame() {
-        if (ok) env->PopLocalFrame(nullptr);
-    }
-    // Keeps `result` past the frame: a local reference in the caller's frame.
-    jobject Pop(jobject result) {
-        ok = false;
-        return env->PopLocalFrame(result);
-    }
-    JNIEnv* env;
-    bool ok;
-};
 
 std::shared_ptr<JniBridge> CurrentBridge() {
     std::lock_guard lock(g_bridgeMutex);
@@ -290,7 +277,7 @@ jobject JniBridge::MakeProxy(JNIEnv* env, const std::shared_ptr<JavaProxy>& prox
         std::lock_guard lock(mutex_);
         proxies_[id] = proxy;
     }
-    LocalFrame frame(env, 4);
+    JniLocalFrame frame(env, 4);
     jobject made = nullptr;
     if (frame.ok) {
         jobject handler = env->NewObject(c_.handler, c_.handlerInit, static_cast<jlong>(id));

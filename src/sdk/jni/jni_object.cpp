@@ -1,19 +1,11 @@
 #include "sdk/jni/jni_object.h"
 
 #include "engine/log.h"
+#include "sdk/jni/jni_local_frame.h"
 #include "sdk/jni/jni_text.h"
 
 namespace {
 
-// A frame of local references that every return leaves.
-struct LocalFrame {
-    LocalFrame(JNIEnv* e, jint capacity) : env(e), ok(e->PushLocalFrame(capacity) == 0) {}
-    ~LocalFrame() {
-        if (ok) env->PopLocalFrame(nullptr);
-    }
-    JNIEnv* env;
-    bool ok;
-};
 
 // The argument's code in a method's key: its Java type as far as the choice of method needs it.
 std::string ArgumentCode(const JavaValue& v) {
@@ -223,7 +215,7 @@ JavaValue JniObject::Call(const std::string& method, const std::vector<JavaValue
     JNIEnv* env = bridge_->Env(JniBridge::Use::Call, method);
     if (!env) return {};
     // Each argument may take a string or a proxy; the lookup's own frames are nested.
-    LocalFrame frame(env, 16 + 2 * static_cast<jint>(args.size()));
+    JniLocalFrame frame(env, 16 + 2 * static_cast<jint>(args.size()));
     if (!frame.ok) {
         bridge_->Failed(env, method);
         return {};

@@ -22,7 +22,6 @@ class SdkLoaderCrossThread : public sdk_test::SdkTest {};
 class GameRankCrossThread : public sdk_test::SdkTest {};
 class ZoCrashCrossThread : public sdk_test::SdkTest {};
 class SdkBootCrossThread : public sdk_test::SdkTest {};
-} // namespace
 
 TEST_F(SdkLoaderCrossThread, ARequestFromAnotherThreadDispatchesOnTheMainThreadNextFrame) {
     BareGame game;
@@ -187,3 +186,5 @@ TEST_F(SdkBootCrossThread, TheLoadingSceneCallsTheSdkInStartUpOrder) {
     EXPECT_FALSE(ZoThread::MainThreadDispatcher::allowDispatch());
     EXPECT_TRUE(sdk_test::LogLines(engine::LogType::Exception).empty());
 }
+
+} // namespace

@@ -6,7 +6,7 @@ namespace engine::gles3 {
 namespace {
 
 // One triangle that covers the screen, made from the vertex index alone.
-const char* kVertex = R"(#version 300 es
+const char* kBackdropVertex = R"(#version 300 es
 out float v_height;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
@@ -16,7 +16,7 @@ void main() {
 )";
 
 // Eased, so the middle of the screen stays close to the base colour.
-const char* kFragment = R"(#version 300 es
+const char* kBackdropFragment = R"(#version 300 es
 precision mediump float;
 uniform vec3 u_top;
 uniform vec3 u_bottom;
@@ -35,7 +35,7 @@ Backdrop::~Backdrop() {
 }
 
 bool Backdrop::Init() {
-    if (!program_.Build("backdrop", kVertex, kFragment)) return false;
+    if (!program_.Build("backdrop", kBackdropVertex, kBackdropFragment)) return false;
     glGenVertexArrays(1, &vao_);
     return true;
 }

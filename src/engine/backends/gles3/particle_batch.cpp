@@ -9,7 +9,7 @@
 namespace engine::gles3 {
 namespace {
 
-const char* kVertex = R"(#version 300 es
+const char* kParticleVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_corner;
 layout(location = 1) in vec4 a_sprite; // centre, size
 layout(location = 2) in vec4 a_color;
@@ -27,7 +27,7 @@ void main() {
 )";
 
 // A disc with a soft edge and a slightly brighter core.
-const char* kFragment = R"(#version 300 es
+const char* kParticleFragment = R"(#version 300 es
 precision mediump float;
 in vec2 v_corner;
 in vec4 v_color;
@@ -49,7 +49,7 @@ ParticleBatch::~ParticleBatch() {
 }
 
 bool ParticleBatch::Init() {
-    if (!program_.Build("particle", kVertex, kFragment)) return false;
+    if (!program_.Build("particle", kParticleVertex, kParticleFragment)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &quadVbo_);
     glGenBuffers(1, &instanceVbo_);

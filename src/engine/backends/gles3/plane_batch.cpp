@@ -7,7 +7,7 @@
 namespace engine::gles3 {
 namespace {
 
-const char* kVertex = R"(#version 300 es
+const char* kPlaneVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_corner;
 layout(location = 2) in mat4 a_model;
 layout(location = 6) in vec4 a_color;
@@ -26,7 +26,7 @@ void main() {
 )";
 
 // Frames are a rounded box with a border, antialiased by the distance field's own slope.
-const char* kFragment = R"(#version 300 es
+const char* kPlaneFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D u_texture;
 uniform int u_frame;
@@ -63,7 +63,7 @@ PlaneBatch::~PlaneBatch() {
 }
 
 bool PlaneBatch::Init() {
-    if (!program_.Build("plane", kVertex, kFragment)) return false;
+    if (!program_.Build("plane", kPlaneVertex, kPlaneFragment)) return false;
     program_.Use();
     glUniform1i(program_.Uniform("u_texture"), 0);
     glGenVertexArrays(1, &vao_);

@@ -14,7 +14,7 @@ constexpr float kMargin = 1.0f;
 // Far from any edge: triangles are drawn whole, their edges meet other triangles.
 constexpr float kInside = 1.0e5f;
 
-const char* kVertex = R"(#version 300 es
+const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 a_position;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
@@ -31,7 +31,7 @@ void main() {
 }
 )";
 
-const char* kFragment = R"(#version 300 es
+const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 uniform sampler2D u_texture;
 in vec2 v_uv;
@@ -56,7 +56,7 @@ UiBatch::~UiBatch() {
 }
 
 bool UiBatch::Init() {
-    if (!program_.Build("ui", kVertex, kFragment)) return false;
+    if (!program_.Build("ui", kUiVertex, kUiFragment)) return false;
     projection_ = program_.Uniform("u_projection");
     program_.Use();
     glUniform1i(program_.Uniform("u_texture"), 0);
