@@ -1,20 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test,
-# then every test again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# cross-thread tests once more under ThreadSanitizer, and each fuzz target for a bounded
-# number of inputs.
+# Installs what is missing and runs every test once, warnings as errors, in four builds:
+#  1. plain (optimised): the game and all its package holds, the benchmarks and the Java VM's
+#     tests are built; the tests that need a build without sanitizers run here: the Java VM's,
+#     the package's and the browser build's (labels jvm, package, web);
+#  2. asan: the rest of the suite, the monkey included, under AddressSanitizer and
+#     UndefinedBehaviorSanitizer;
+#  3. tsan: the cross-thread tests once more under ThreadSanitizer;
+#  4. fuzz: each fuzz target for a bounded number of inputs.
+# Each stage's time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh --test
-cmake --preset ci >/dev/null
-cmake --build --preset ci
-ctest --preset ci -j "$(nproc)"
-cmake --preset asan >/dev/null
-cmake --build --preset asan
-ctest --preset asan -j "$(nproc)"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan --target sdk_cross_thread_tests
-ctest --preset tsan
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
-ctest --preset fuzz -j "$(nproc)"
+jobs=$(nproc)
+times=()
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  times+=("$(printf '%-12s %4d s' "$name" $((SECONDS - start)))")
+}
+stage "plain build" sh -c 'cmake --preset plain >/dev/null && cmake --build --preset plain --target tripleheap_plain'
+stage "plain tests" ctest --preset plain -j "$jobs"
+stage "asan build" sh -c 'cmake --preset asan >/dev/null && cmake --build --preset asan'
+stage "asan tests" ctest --preset asan -j "$jobs"
+stage "tsan build" sh -c 'cmake --preset tsan >/dev/null && cmake --build --preset tsan --target sdk_cross_thread_tests'
+stage "tsan tests" ctest --preset tsan
+stage "fuzz build" sh -c 'cmake --preset fuzz >/dev/null && cmake --build --preset fuzz'
+stage "fuzz runs" ctest --preset fuzz -j "$jobs"
+printf '%s\n' "${times[@]}"
+echo "all tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -21,8 +21,8 @@ while [[ $# -gt 0 ]]; do
 done
 scripts/deps.sh --web
 # The resources come from the native build: its generators draw the pictures and make the sounds.
-cmake --preset ci >/dev/null
-cmake --build --preset ci --target tripleheap_assets
+cmake --preset plain >/dev/null
+cmake --build --preset plain --target tripleheap_assets
 export NODE_PATH=/usr/share/nodejs # where emscripten's optimizer finds acorn
 cmake --preset web >/dev/null
 cmake --build --preset web

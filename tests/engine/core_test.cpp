@@ -27,7 +27,7 @@ using testing_support::EngineFixture;
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(TEST_ASSETS) / "core";
+const std::filesystem::path kCoreAssets = std::filesystem::path(TEST_ASSETS) / "core";
 
 std::vector<std::string>& trace() {
     static std::vector<std::string> t;
@@ -63,7 +63,7 @@ public:
 
 struct CoreTest : ::testing::Test {
     CoreTest() { trace().clear(); }
-    EngineFixture fx{kAssets};
+    EngineFixture fx{kCoreAssets};
     void Step(int n = 1) { fx.Step(n, 1.0 / 64.0); }
 };
 

@@ -26,7 +26,7 @@ using testing_support::EngineFixture;
 
 namespace {
 
-const std::filesystem::path kAssets = std::filesystem::path(TEST_ASSETS) / "ui";
+const std::filesystem::path kUiAssets = std::filesystem::path(TEST_ASSETS) / "ui";
 constexpr float kEps = 1e-3f;
 
 struct Layout {
@@ -100,7 +100,7 @@ void QueueText(const std::string& text) {
 }
 
 struct UiTest : ::testing::Test {
-    EngineFixture fx{kAssets};
+    EngineFixture fx{kUiAssets};
     SceneObject* canvas = MakeCanvas("Canvas");
     void Step(int n = 1) { fx.Step(n, 1.0 / 64.0); }
     // A press and a release, each in a frame of its own.
@@ -221,7 +221,7 @@ TEST(UiRaycast, TopmostByCanvasOrderChildOrderAndActivity) {
         {"nothing under the point", [](Scene& s) { s.back->SetActive(false); }, {1000, 100}, ""},
     };
     for (const Case& c : cases) {
-        EngineFixture fx{kAssets};
+        EngineFixture fx{kUiAssets};
         SceneObject* root = MakeCanvas("Canvas", 0);
         Scene s;
         s.back = Box("back", root, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
@@ -274,7 +274,7 @@ TEST(UiButton, ClickNeedsPressAndReleaseOverTheSameLiveButton) {
         {"switched off before release", onOk, onOk, [](Button& b) { b.SetEnabled(false); }, 0, 0},
     };
     for (const Case& c : cases) {
-        EngineFixture fx{kAssets};
+        EngineFixture fx{kUiAssets};
         SceneObject* root = MakeCanvas("Canvas");
         SceneObject* okObj = Box("ok", root, {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {300, 120}});
         auto* label = Box("label", okObj, {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}, false);

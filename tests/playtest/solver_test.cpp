@@ -47,15 +47,15 @@ TEST_P(Solver, Answers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Heaps, Solver,
-    ::testing::Values(SolverCase{"TowerOfTriples", Tower({0, 0, 0, 1, 1, 1}), 1000, solver::Verdict::Winnable},
-                      // Seven kinds come off the top before any can pair up.
-                      SolverCase{"TowerOfSevenKinds",
-                           Tower({0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6}), 1000,
-                           solver::Verdict::NotWinnable},
-                      SolverCase{"RowOfFreeTriples",
-                           Row({0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6}), 100000,
-                           solver::Verdict::Winnable},
-                      SolverCase{"BudgetRunsOut", Tower({0, 0, 0, 1, 1, 1}), 2, solver::Verdict::Unknown}),
+    ::testing::Values(
+        SolverCase{"TowerOfTriples", Tower({0, 0, 0, 1, 1, 1}), 1000, solver::Verdict::Winnable},
+        // Seven kinds come off the top before any can pair up.
+        SolverCase{"TowerOfSevenKinds",
+                   Tower({0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6, 0, 1, 2, 3, 4, 5, 6}), 1000,
+                   solver::Verdict::NotWinnable},
+        SolverCase{"RowOfFreeTriples", Row({0, 0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6}),
+                   100000, solver::Verdict::Winnable},
+        SolverCase{"BudgetRunsOut", Tower({0, 0, 0, 1, 1, 1}), 2, solver::Verdict::Unknown}),
     [](const ::testing::TestParamInfo<SolverCase>& info) { return std::string(info.param.name); });
 
 TEST(LevelModelSkills, FindTakesTheHighestOfTheKindCoveredOrNot) {

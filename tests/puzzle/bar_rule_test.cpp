@@ -93,7 +93,6 @@ struct FindCase {
 
 class BarFind : public ::testing::TestWithParam<FindCase> {};
 
-
 TEST_P(BarFind, ActsOnTheLatestLandedKindStillInTheBar) {
     const FindCase& c = GetParam();
     const int latest = bar_rule::LatestInBar(c.bar, c.landed);

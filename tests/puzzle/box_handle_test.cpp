@@ -292,7 +292,6 @@ protected:
 
 using namespace box_kinds;
 
-
 TEST_F(SkillHeap, FindReachesTheBottomLayerAndTakesCoveredItems) {
     // The last two A1 lie on layer 0, each under a B1 of layer 2.
     Build({{{0, 0.1f, 0}, A1},

@@ -66,7 +66,6 @@ std::string Name(const ::testing::TestParamInfo<SkillCase>& info) {
     return info.param.name;
 }
 
-
 TEST_P(HeapFind, TakesTheHighestLayersFirstInListOrderWithinALayer) {
     const SkillCase& c = GetParam();
     EXPECT_EQ(heap_rule::FindItems(c.heap, c.asked.front(), c.count), c.taken);

@@ -18,7 +18,7 @@ using testing_support::GameHarness;
 
 namespace {
 
-struct Item {
+struct PlacedItem {
     float x = 0.0f;
     float z = 0.0f;
     int layer = 0;
@@ -30,12 +30,13 @@ int LayerOf(float y) {
     return static_cast<int>(std::floor(tenths / 0.4f));
 }
 
-bool Covers(const Item& upper, const Item& lower) {
+bool Covers(const PlacedItem& upper, const PlacedItem& lower) {
     return upper.layer > lower.layer && std::abs(upper.x - lower.x) < 0.77f &&
            std::abs(upper.z - lower.z) < 0.77f;
 }
 
-std::vector<std::size_t> FreeAmong(const std::vector<Item>& items, const std::vector<std::size_t>& left) {
+std::vector<std::size_t> FreeAmong(const std::vector<PlacedItem>& items,
+                                   const std::vector<std::size_t>& left) {
     std::vector<std::size_t> free;
     for (std::size_t lower : left)
         if (std::none_of(left.begin(), left.end(),
@@ -44,7 +45,7 @@ std::vector<std::size_t> FreeAmong(const std::vector<Item>& items, const std::ve
     return free;
 }
 
-std::vector<std::size_t> All(const std::vector<Item>& items) {
+std::vector<std::size_t> All(const std::vector<PlacedItem>& items) {
     std::vector<std::size_t> all(items.size());
     for (std::size_t i = 0; i < all.size(); ++i)
         all[i] = i;
@@ -93,7 +94,7 @@ protected:
     GameHarness game_;
     std::unique_ptr<engine::SceneObject> root_;
     engine::SceneObject* box_ = nullptr;
-    std::vector<Item> items_;
+    std::vector<PlacedItem> items_;
 };
 
 TEST_P(MapLayout, EveryItemIsATileWithACollider) {
@@ -122,13 +123,13 @@ TEST_P(MapLayout, EveryItemIsATileWithACollider) {
 TEST_P(MapLayout, ItemsFitTheScreenAndLieApartWithinALayer) {
     std::set<int> layers;
     for (std::size_t i = 0; i < items_.size(); ++i) {
-        const Item& a = items_[i];
+        const PlacedItem& a = items_[i];
         SCOPED_TRACE("item" + std::to_string(i));
         layers.insert(a.layer);
         EXPECT_TRUE(a.layer >= 0 && a.layer < 50) << a.layer;
         EXPECT_TRUE(std::abs(a.x) <= 4.3f && a.z >= -5.0f && a.z <= 8.5f) << a.x << ", " << a.z;
         for (std::size_t j = i + 1; j < items_.size(); ++j) {
-            const Item& b = items_[j];
+            const PlacedItem& b = items_[j];
             if (a.layer != b.layer) continue;
             EXPECT_GE(std::max(std::abs(a.x - b.x), std::abs(a.z - b.z)), 0.95f) << "and item" << j;
         }
@@ -148,7 +149,7 @@ TEST_P(MapLayout, MostItemsStartCoveredWithFreeOnesAllRound) {
     // Free items in every quarter around the heap's middle, not bunched on one peak.
     float midX = 0.0f;
     float midZ = 0.0f;
-    for (const Item& it : items_) {
+    for (const PlacedItem& it : items_) {
         midX += it.x / static_cast<float>(items_.size());
         midZ += it.z / static_cast<float>(items_.size());
     }

@@ -8,8 +8,8 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "sdk/boundary/zogame_abi.h"
-#include "sdk/recorded_calls.h"
 #include "sdk/host/desktop_host.h"
+#include "sdk/recorded_calls.h"
 #include "support/game_harness.h"
 
 namespace {

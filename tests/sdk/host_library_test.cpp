@@ -34,7 +34,6 @@ void KeepAnswer(Zogame_Host_Answer answer) {
     g_answer = answer;
 }
 
-
 std::vector<std::string> Lines(const std::filesystem::path& file) {
     std::string text;
     engine::ReadFile(file, text);

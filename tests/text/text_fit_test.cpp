@@ -197,7 +197,6 @@ void CollectIds(const json& j, std::vector<std::string>& ids) {
     }
 }
 
-
 TEST(TextIds, BothLanguagesHaveTheSameIdsAndEveryIdATemplateNames) {
     const std::filesystem::path assets = GAME_ASSETS;
     const json zh = ReadJson(assets / "Texts" / "zh.json"), en = ReadJson(assets / "Texts" / "en.json");

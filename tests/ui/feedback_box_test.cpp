@@ -13,8 +13,8 @@
 
 namespace {
 
-using testing_support::ReadJson;
 using testing_support::FileNames;
+using testing_support::ReadJson;
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;

@@ -23,8 +23,8 @@ using ui_test::UiGame;
 
 namespace {
 
-using testing_support::ReadJson;
 using testing_support::FileNames;
+using testing_support::ReadJson;
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;

@@ -18,12 +18,12 @@
 using ui_test::ActiveItems;
 using ui_test::kMain;
 using ui_test::kNormal;
+using ui_test::kVideo;
 using ui_test::UiGame;
 
 namespace {
 
 // The time a rewarded video takes headless: its answer on the next frame, then 0.1 s.
-constexpr double kVideo = 0.25;
 
 struct Skill {
     const char* button;

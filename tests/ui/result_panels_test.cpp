@@ -21,13 +21,13 @@ using ui_test::kHall;
 using ui_test::kMain;
 using ui_test::kNormal;
 using ui_test::kToday;
+using ui_test::kVideo;
 using ui_test::ui;
 using ui_test::UiGame;
 
 namespace {
 
 using Names = std::vector<std::string>;
-constexpr double kVideo = 0.25;
 
 int BarItems() {
     int n = 0;

@@ -17,6 +17,8 @@ inline const std::string kHall = kNormal + "PanelHall/";
 inline const std::string kMain = kNormal + "PanelMain/";
 // The local date a game sees unless its options say otherwise.
 inline constexpr engine::LocalDate kToday{2024, 3, 15};
+// Long enough for a rewarded video to answer and pay.
+inline constexpr double kVideo = 0.25;
 
 // The game booted headless with the desktop device SDK in front, as `--headless --channel C
 // --ads A` runs it: there is no advert screen, so a rewarded video answers from the ads mode

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/log.h"
-#include "sdk/jni/jni_object.h"
 #include "sdk/jni/jni_local_frame.h"
+#include "sdk/jni/jni_object.h"
 #include "sdk/jni/jni_text.h"
 
 namespace {
@@ -26,7 +26,6 @@ struct Attachment {
     }
 };
 thread_local Attachment t_attachment;
-
 
 std::shared_ptr<JniBridge> CurrentBridge() {
     std::lock_guard lock(g_bridgeMutex);

@@ -6,7 +6,6 @@
 
 namespace {
 
-
 // The argument's code in a method's key: its Java type as far as the choice of method needs it.
 std::string ArgumentCode(const JavaValue& v) {
     if (std::holds_alternative<bool>(v)) return "Z";
