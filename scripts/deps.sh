@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the game need, when they
 # are missing. Uses sudo when not run as root.
+#   scripts/deps.sh            what building and running the game needs
+#   scripts/deps.sh --web      and what the browser build needs
+#   scripts/deps.sh --test     and what every test needs
+#   scripts/deps.sh --tools    and what tools/measure-window.sh needs
 set -euo pipefail
 
 packages=(
@@ -56,6 +60,11 @@ install_missing() {
   "${as_root[@]}" apt-get update -q
   "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
+
+# tools/measure-window.sh: a virtual X server, xwininfo to see the window, bc for its sums.
+if [[ "${1:-}" == "--tools" ]]; then
+  packages+=(xvfb xauth x11-utils bc)
+fi
 
 install_missing "${packages[@]}"
 if [[ ${#optional[@]} -gt 0 ]] && ! install_missing "${optional[@]}"; then

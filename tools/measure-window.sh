@@ -5,7 +5,7 @@
 # once with the level-1 heap. Then the frames a second drawn while the bot plays level 1.
 #
 # Usage: tools/measure-window.sh [path/to/tripleheap]   (default: build/default/tripleheap)
-# Needs xvfb-run, xwininfo and bc (Debian: xvfb, x11-utils, bc).
+# Needs xvfb-run, xwininfo and bc (Debian: xvfb, x11-utils, bc; scripts/deps.sh --tools installs them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-build/default/tripleheap}
@@ -14,7 +14,7 @@ if [[ ! -x $game ]]; then
   exit 2
 fi
 for tool in xvfb-run xwininfo bc; do
-  command -v $tool >/dev/null || { echo "$tool is missing (Debian: xvfb, x11-utils, bc)" >&2; exit 2; }
+  command -v $tool >/dev/null || { echo "$tool is missing: scripts/deps.sh --tools installs it" >&2; exit 2; }
 done
 
 # CPU time of every thread of a process so far, in nanoseconds.

@@ -102,7 +102,6 @@ private:
 
     std::filesystem::path root_;
     std::map<std::string, std::shared_ptr<Resource>> cache_;
-    int depth_ = 0;
 };
 
 } // namespace engine

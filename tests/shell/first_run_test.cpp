@@ -55,7 +55,8 @@ TEST(FirstRun, AWrongTypedBestKeepsTheProgressAndTheFileAsItWas) {
         // The next save writes the best back as it was, so a later launch still sees no first run.
         DataManager::Instance().IncomeExpensesMoney(1);
         game->Step(1);
-        EXPECT_EQ(wallet_files::Json(SettingsFile(game))["MyBest"], nlohmann::json::parse(best)) << best;
+        EXPECT_EQ(wallet_files::Json(SettingsFile(game))["MyBest"], nlohmann::ordered_json::parse(best))
+            << best;
         game.Relaunch();
         EXPECT_EQ(game->Prefs()["CurLevel"], 1) << best;
         EXPECT_EQ(game->Prefs()["MyMoney"], 8) << best;
