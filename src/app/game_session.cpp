@@ -80,6 +80,8 @@ GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
     ec.screenHeight = config.screenHeight;
     ec.language = config.language;
     GameOptions::devKeys = config.devKeys;
+    GameOptions::startLevel = config.startLevel;
+    GameOptions::dealSeed = config.dealSeed;
     engine_ = std::make_unique<engine::Engine>(ec);
     engine_->SetBackend(window ? window : &backend_);
     RegisterGameComponents();

@@ -23,6 +23,8 @@ struct SessionConfig {
     int screenWidth = 1080;
     int screenHeight = 2248;
     bool devKeys = false;
+    std::optional<int> startLevel;
+    std::optional<std::uint64_t> dealSeed;
     // Of every text the game and its SDK screens show.
     engine::Language language = engine::Language::Chinese;
     // The desktop device SDK: its libraries next to the executable, its activity and screens.

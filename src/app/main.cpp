@@ -155,6 +155,8 @@ int main(int argc, char** argv) {
     config.screenWidth = o.screenWidth;
     config.screenHeight = o.screenHeight;
     config.devKeys = o.dev;
+    config.startLevel = o.level;
+    config.dealSeed = o.dealSeed;
     config.deviceSdk = true;
     config.channel = o.channel;
     config.adsMode = o.ads;

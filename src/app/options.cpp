@@ -82,6 +82,9 @@ std::string UsageText() {
            "  --dev               enable the developer keys (Q resets progress, W forges a new day,\n"
            "                      E clears the bar)\n"
            "  --verbose           echo every log line to stderr\n"
+           "  --level N           developers: today's run at level N (0 or 1) from the start\n"
+           "  --deal-seed S       developers: each heap dealt from seed S, as deal S of\n"
+           "                      tripleheap analyze (whose CSV names each deal's seed)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n"
            "\n"
@@ -137,6 +140,23 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (arg == "--level") {
+            if (!value(v)) return std::nullopt;
+            int level = -1;
+            if (!ParseNumber(v, level) || level < 0 || level > kLastRunLevel) {
+                error = "--level needs a level of the day's run from 0 to " + std::to_string(kLastRunLevel) +
+                        ", not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.level = level;
+        } else if (arg == "--deal-seed") {
+            if (!value(v)) return std::nullopt;
+            std::uint64_t seed = 0;
+            if (!ParseNumber(v, seed)) {
+                error = "--deal-seed needs a whole number from 0, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.dealSeed = seed;
         } else if (arg == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;

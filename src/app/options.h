@@ -33,6 +33,10 @@ struct Options {
     std::vector<std::filesystem::path> javaClassPath; // where that class and its own are
     int screenWidth = 1080;
     int screenHeight = 2248;
+    // For developers: today's run at this level of the run, its heaps dealt from this seed as
+    // `tripleheap analyze` deals them.
+    std::optional<int> level;
+    std::optional<std::uint64_t> dealSeed;
 };
 
 // Parses argv; on a bad flag returns nullopt and a message for the player.
@@ -44,6 +48,8 @@ std::string UsageText();
 inline constexpr std::uint64_t kDefaultSolverBudget = 1000000;
 // The last row of the level table.
 inline constexpr int kLastLevelRow = 77;
+// The last level of the day's run.
+inline constexpr int kLastRunLevel = 1;
 
 // What `tripleheap analyze` was asked for.
 struct AnalyzeOptions {

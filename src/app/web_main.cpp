@@ -157,6 +157,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void th_start() {
                : static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     config.step = o.step;
     config.devKeys = o.dev;
+    config.startLevel = o.level;
+    config.dealSeed = o.dealSeed;
     config.deviceSdk = true;
     config.channel = o.channel;
     config.adsMode = o.ads;

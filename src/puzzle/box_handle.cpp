@@ -6,6 +6,7 @@
 #include "engine/mesh_renderer.h"
 #include "puzzle/common_handle.h"
 #include "puzzle/cover_rule.h"
+#include "shell/game_options.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
 #include "ui/ui_manager.h"
@@ -218,8 +219,11 @@ void BoxHandle::ClearBox(std::vector<BoxType> list) {
 
 void BoxHandle::CountType_(int level) {
     const auto& row = CommonHandle::LevelData.at(static_cast<std::size_t>(level));
-    const std::vector<BoxType> kinds = heap_rule::DealKinds(
-        row[CommonHandle::kGroups], row[CommonHandle::kKinds], m_listBox->size(), engine::random());
+    engine::Random fixed;
+    if (GameOptions::dealSeed) fixed.Seed(*GameOptions::dealSeed);
+    const std::vector<BoxType> kinds =
+        heap_rule::DealKinds(row[CommonHandle::kGroups], row[CommonHandle::kKinds], m_listBox->size(),
+                             GameOptions::dealSeed ? fixed : engine::random());
     for (std::size_t i = 0; i < kinds.size(); ++i) {
         BoxData3D& item = *(*m_listBox)[i];
         item.type = kinds[i];

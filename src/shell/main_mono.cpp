@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio_source.h"
+#include "engine/calendar.h"
 #include "engine/engine.h"
 #include "engine/json_util.h"
 #include "engine/resources.h"
@@ -29,6 +30,14 @@ void MainMono::Configure(const nlohmann::json& j, const engine::PathResolver& pa
 
 void MainMono::Start() {
     if (NeedsFirstRunDefaults()) InitShopData_();
+    if (GameOptions::startLevel) {
+        // Today's run, so the hall's start keeps the level rather than beginning a new day.
+        engine::Settings& s = engine::settings();
+        const engine::LocalDate today = engine::Today();
+        s.SetInt(level_keys::kCurLevel, *GameOptions::startLevel);
+        s.SetInt(level_keys::kToDay, today.day);
+        s.SetInt(level_keys::kToDate, today.Packed());
+    }
     CreateAudio();
     engine::time().targetFrameRate = 60;
 

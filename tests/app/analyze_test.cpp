@@ -8,8 +8,10 @@
 #include "app/analyze.h"
 #include "app/autoplay.h"
 #include "app/game_session.h"
+#include "app/game_state_report.h"
 #include "app/options.h"
 #include "engine/calendar.h"
+#include "engine/random.h"
 #include "playtest/level_model.h"
 #include "puzzle/box_type.h"
 #include "sdk/native_library.h"
@@ -73,6 +75,45 @@ TEST(Analyze, HeadlessBotPlaysLevelOneAsTheAutoplayerDoes) {
     EXPECT_EQ("taps=" + std::to_string(run.taps) + " skills=" + std::to_string(run.skills) +
                   " revives=" + std::to_string(run.revives),
               Between(line, "result=won ", " seconds"));
+}
+
+// A developer's start on an analysed deal: --level 1 --deal-seed S, then the hall's start, shows
+// the heap that deal S of `analyze --level 1` measured, item by item.
+TEST(Analyze, ADealSeedStartsTheLevelOnTheAnalysersDeal) {
+    AnalyzeOptions o;
+    o.level = 1;
+    o.assetDir = GAME_ASSETS;
+    std::string error;
+    const std::optional<HeapSource> source = LoadHeapSource(o, error);
+    ASSERT_TRUE(source) << error;
+    for (const std::uint64_t seed : {DealSeed(1, 0), DealSeed(1, 41), std::uint64_t{7}}) {
+        engine::Random random;
+        random.Seed(seed);
+        std::vector<heap_rule::DealtItem> dealt =
+            heap_rule::Deal(source->positions, source->groups, source->kinds, random);
+        testing_support::TempDir data;
+        SessionConfig c;
+        c.dataDir = data.path();
+        c.assetDir = GAME_ASSETS;
+        c.seed = 3; // the game's own source differs from the deal's
+        c.startLevel = 1;
+        c.dealSeed = seed;
+        GameSession game(c);
+        ASSERT_TRUE(game.booted());
+        game.Seconds(4.0);
+        ASSERT_TRUE(game.Click("Main/Canvas/Normal/PanelHall/panel/Start", &error)) << error;
+        game.Step(2);
+        const nlohmann::json state = GameStateReport(game.engine());
+        ASSERT_EQ(state["curLevel"], 1) << seed;
+        const std::vector<heap_rule::DealtItem> shown = HeapOf(state);
+        ASSERT_EQ(shown.size(), dealt.size()) << seed;
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].kind, dealt[i].kind) << seed << " item " << i;
+            EXPECT_EQ(shown[i].layer, dealt[i].layer) << seed << " item " << i;
+            EXPECT_FLOAT_EQ(shown[i].x, dealt[i].x) << seed << " item " << i;
+            EXPECT_FLOAT_EQ(shown[i].z, dealt[i].z) << seed << " item " << i;
+        }
+    }
 }
 
 TEST(Analyze, TheThreadsDoNotChangeTheOutput) {
