@@ -104,6 +104,9 @@ Result Solve(LevelModel& level, std::uint64_t budget) {
             continue;
         }
         if (level.won()) {
+            // Each frame's last move led to the next one; the last of all won.
+            for (const Frame& f : stack)
+                r.moves.push_back(f.moves[f.next - 1]);
             level.Untap(undo);
             Unwind(level, stack);
             r.verdict = Verdict::Winnable;

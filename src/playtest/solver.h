@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class LevelModel;
 
@@ -15,6 +16,7 @@ const char* VerdictName(Verdict v); // "winnable", "not-winnable", "unknown"
 struct Result {
     Verdict verdict = Verdict::Unknown;
     std::uint64_t nodes = 0; // positions searched
+    std::vector<int> moves;  // when winnable: the items tapped to win, in order
 };
 
 // Searches from the model's position; the model is back there afterwards.

@@ -43,6 +43,16 @@ TEST_P(Solver, Answers) {
     EXPECT_EQ(level.left(), c.heap.size());
     EXPECT_EQ(level.bar(), bar_rule::Empty());
     EXPECT_EQ(level.free().size(), LevelModel(c.heap).free().size());
+    // A win comes with its taps, which win a fresh heap when played in order.
+    if (r.verdict != solver::Verdict::Winnable) {
+        EXPECT_TRUE(r.moves.empty());
+        return;
+    }
+    LevelModel replay(c.heap);
+    for (int item : r.moves)
+        ASSERT_TRUE(replay.Tap(item)) << "item " << item;
+    EXPECT_TRUE(replay.won());
+    EXPECT_EQ(r.moves.size(), c.heap.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(
