@@ -1,5 +1,6 @@
 // A run played in the window with the mouse and a key, recorded, plays again headless to the
-// same end: the window's real-time steps and the pointer as the window saw it.
+// same end: the window's real-time steps and the pointer as the window saw it. In the window
+// it plays again at its pace, to the same end.
 //
 // Usage: record_screenshot <tripleheap executable> <asset folder> <work folder>
 #include <chrono>
@@ -23,7 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string Digest(const std::string& said) {
+std::string DigestSaid(const std::string& said) {
     std::smatch m;
     return std::regex_search(said, m, std::regex("digest: ([0-9a-f]{16})\n")) ? m[1].str() : "";
 }
@@ -73,7 +74,7 @@ int Inside(const Places& p) {
     int status = 0;
     ::waitpid(game, &status, 0);
     Check(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the game ends saved on SIGTERM");
-    const std::string digest = Digest(Slurp(p.work / "game.out"));
+    const std::string digest = DigestSaid(Slurp(p.work / "game.out"));
     Check(!digest.empty(), "the recorded run says its digest: " + Slurp(p.work / "game.out"));
 
     std::string error;
@@ -93,9 +94,24 @@ int Inside(const Places& p) {
                        {}, p.work / "replay.out", p.work / "replay.log");
     Check(rc == 0,
           "the replay exits with 0, not " + std::to_string(rc) + ": " + Slurp(p.work / "replay.log"));
-    Check(Digest(Slurp(p.work / "replay.out")) == digest,
+    Check(DigestSaid(Slurp(p.work / "replay.out")) == digest,
           "the headless replay ends as the window's run did: " + Slurp(p.work / "replay.out") + " against " +
               digest);
+
+    // In the window it plays at the pace it was played, to the same end.
+    double recorded = 0.0;
+    if (r)
+        for (const RecordedFrame& f : r->frames)
+            recorded += f.delta * static_cast<double>(f.repeat);
+    const auto started = std::chrono::steady_clock::now();
+    const int windowRc = Run({p.exe.string(), "--replay", file.string(), "--data-dir",
+                              (p.work / "window").string(), "--assets", p.assets.string()},
+                             {}, p.work / "window.out", p.work / "window.log");
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    Check(windowRc == 0 && DigestSaid(Slurp(p.work / "window.out")) == digest,
+          "the replay in the window ends as the run did: " + Slurp(p.work / "window.out"));
+    Check(took >= recorded, "the window's replay takes the run's " + std::to_string(recorded) + " s, not " +
+                                std::to_string(took) + " s");
 
     // The same steps without the input end elsewhere: the clicks did reach the game.
     std::string deaf;
@@ -109,7 +125,7 @@ int Inside(const Places& p) {
     const int deafRc = Run({p.exe.string(), "--headless", "--replay", (p.work / "deaf.jsonl").string(),
                             "--data-dir", (p.work / "deaf").string(), "--assets", p.assets.string()},
                            {}, p.work / "deaf.out", p.work / "deaf.log");
-    const std::string deafDigest = Digest(Slurp(p.work / "deaf.out"));
+    const std::string deafDigest = DigestSaid(Slurp(p.work / "deaf.out"));
     Check(deafRc == 1 && !deafDigest.empty() && deafDigest != digest,
           "a replay that ends elsewhere than its run says so and exits with 1, not " +
               std::to_string(deafRc) + ": " + Slurp(p.work / "deaf.log"));
