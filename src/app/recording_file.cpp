@@ -17,6 +17,12 @@ long long Micros(double delta) {
     return static_cast<long long>(us);
 }
 
+// A pixel that is a whole number is written as one: most of them are.
+nlohmann::json Coordinate(float v) {
+    if (std::abs(v) < 16777216.0f && v == std::floor(v)) return static_cast<long long>(v);
+    return v;
+}
+
 nlohmann::json EventJson(const engine::InputEvent& e) {
     using K = engine::InputEvent::Kind;
     switch (e.kind) {
@@ -29,11 +35,11 @@ nlohmann::json EventJson(const engine::InputEvent& e) {
     case K::Text:
         return {"tx", e.text};
     case K::PointerDown:
-        return {"pd", e.position.x, e.position.y, e.button, e.fingerId};
+        return {"pd", Coordinate(e.position.x), Coordinate(e.position.y), e.button, e.fingerId};
     case K::PointerUp:
-        return {"pu", e.position.x, e.position.y, e.button, e.fingerId};
+        return {"pu", Coordinate(e.position.x), Coordinate(e.position.y), e.button, e.fingerId};
     case K::PointerMove:
-        return {"pm", e.position.x, e.position.y, e.fingerId};
+        return {"pm", Coordinate(e.position.x), Coordinate(e.position.y), e.fingerId};
     }
     return {};
 }
@@ -114,8 +120,16 @@ void RecordingWriter::Frame(const RecordedFrame& frame) {
         f["dt"] = us >= 0 ? nlohmann::json(us / 1e6) : nlohmann::json(frame.delta);
     if (!frame.events.empty()) {
         nlohmann::json events = nlohmann::json::array();
-        for (const engine::InputEvent& e : frame.events)
+        for (std::size_t i = 0; i < frame.events.size(); ++i) {
+            const engine::InputEvent& e = frame.events[i];
+            // A move straight after another of the same finger leaves the input as the later
+            // one alone does: only that one is kept.
+            using Kind = engine::InputEvent::Kind;
+            if (e.kind == Kind::PointerMove && i + 1 < frame.events.size() &&
+                frame.events[i + 1].kind == Kind::PointerMove && frame.events[i + 1].fingerId == e.fingerId)
+                continue;
             events.push_back(EventJson(e));
+        }
         f["ev"] = std::move(events);
     }
     if (frame.screen) f["screen"] = {frame.screen->first, frame.screen->second};

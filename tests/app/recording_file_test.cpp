@@ -120,6 +120,38 @@ INSTANTIATE_TEST_SUITE_P(Steps, RecordingRoundTrip,
                              return std::string(i.param.name);
                          });
 
+TEST(RecordingFile, MovesThatALaterMoveOfTheirFingerOverridesAreLeftOutAndChangeNothing) {
+    const std::vector<InputEvent> received = {
+        InputEvent::PointerDown({10.0f, 10.0f}, 0, 0), InputEvent::PointerMove({11.5f, 12.0f}, 0),
+        InputEvent::PointerMove({13.0f, 14.0f}, 0),    InputEvent::PointerMove({50.0f, 60.0f}, 1),
+        InputEvent::PointerMove({15.0f, 16.0f}, 0),    InputEvent::PointerMove({17.0f, 18.0f}, 0)};
+    RecordingWriter w(Header(1.0 / 64.0));
+    w.Frame({1.0 / 64.0, received, {}});
+    w.Settle();
+    std::string error;
+    const std::optional<Recording> r = ParseRecording(Text(w), kVersion, &error);
+    ASSERT_TRUE(r) << error;
+    ASSERT_EQ(r->frames.size(), 1u);
+    EXPECT_EQ(r->frames[0].events.size(), 4u) << "the moves at (11.5, 12) and (15, 16) are left out";
+
+    // Each list of events leaves the frame's input the same.
+    engine::Input asReceived, asRead;
+    for (const InputEvent& e : received)
+        asReceived.Queue(e);
+    for (const InputEvent& e : r->frames[0].events)
+        asRead.Queue(e);
+    asReceived.BeginFrame();
+    asRead.BeginFrame();
+    EXPECT_EQ(asRead.mousePosition(), asReceived.mousePosition());
+    ASSERT_EQ(asRead.touchCount(), asReceived.touchCount());
+    for (int i = 0; i < asRead.touchCount(); ++i) {
+        EXPECT_EQ(asRead.GetTouch(i).fingerId, asReceived.GetTouch(i).fingerId);
+        EXPECT_EQ(asRead.GetTouch(i).position, asReceived.GetTouch(i).position);
+        EXPECT_EQ(asRead.GetTouch(i).phase, asReceived.GetTouch(i).phase);
+    }
+    EXPECT_TRUE(asRead.GetMouseButtonDown(0));
+}
+
 struct BrokenCase {
     const char* name;
     std::string text; // "H" stands for a good header line

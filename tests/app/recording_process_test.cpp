@@ -214,6 +214,16 @@ TEST(RunRecording, TheDataFolderKeepsTheLastThreeRuns) {
     EXPECT_EQ(FileNames(data / "recordings"), after[3]);
 }
 
+TEST(RunRecording, ARecordingThatCannotBeWrittenEndsTheGameBeforeItPlays) {
+    TempDir work;
+    const fs::path file = work.path() / "no-such-folder" / "run.jsonl";
+    const GameRun r = RunTheGame(work.path(), {"--headless", "--frames", "5", "--data-dir",
+                                               (work.path() / "data").string(), "--record", file.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--record: cannot write " + file.string()), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("digest"), std::string::npos) << r.out;
+}
+
 struct RefusedCase {
     const char* name;
     std::string recording; // "H" stands for a good header line
