@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // The data folder keeps the recordings of the game's last runs, for a player to hand over the
 // one that went wrong: recordings/run-<local time>.jsonl.
