@@ -92,7 +92,7 @@ GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
         host.dataDir = config.dataDir;
         host.channel = config.channel;
         host.adsMode = config.adsMode;
-        host.window = window != nullptr;
+        host.window = config.sdkScreens.value_or(window != nullptr);
         host.libraryFolder = SdkLibraryFolder();
         host_ = DesktopHost::Install(host);
     }
@@ -152,7 +152,7 @@ void GameSession::Key(const std::string& key, Phase phase) {
         engine_->input().Queue(engine::InputEvent::KeyUp(key));
         break;
     case Phase::Held:
-        engine_->input().SetKeyHeld(key, true);
+        engine_->input().Queue(engine::InputEvent::KeyHeld(key));
         break;
     }
 }

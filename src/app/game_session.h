@@ -31,6 +31,9 @@ struct SessionConfig {
     bool deviceSdk = false;
     std::optional<std::string> channel;
     std::optional<std::string> adsMode;
+    // Whether the SDK shows its screens (adverts, the exit dialog) as in a window; absent: it
+    // does where there is one. A replay shows them where its recorded run did.
+    std::optional<bool> sdkScreens;
     // Answers the SDK's Java calls in place of the desktop activity (a Java one through JNI);
     // the session's caller keeps it alive for the session.
     JavaRuntime* javaRuntime = nullptr;

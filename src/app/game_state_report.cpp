@@ -1,5 +1,7 @@
 #include "app/game_state_report.h"
 
+#include <cstdio>
+
 #include "app/scene_path.h"
 #include "engine/engine.h"
 #include "engine/ui/event_system.h"
@@ -73,4 +75,17 @@ nlohmann::json GameStateReport(engine::Engine& eng) {
     const engine::SceneObject* focus = eng.eventSystem().keyboardFocus();
     j["focus"] = focus ? nlohmann::json(ScenePath(eng.world(), *focus)) : nlohmann::json();
     return j;
+}
+
+std::string StateDigest(engine::Engine& eng) {
+    const std::string text =
+        GameStateReport(eng).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
+    return hex;
 }

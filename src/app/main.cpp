@@ -1,8 +1,12 @@
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
+
+#include <stdlib.h>
 
 #include <unistd.h>
 
@@ -10,9 +14,12 @@
 #include "app/autoplay.h"
 #include "app/control.h"
 #include "app/game_session.h"
+#include "app/game_state_report.h"
 #include "app/java_activity.h"
 #include "app/map_view.h"
 #include "app/options.h"
+#include "app/run_recording_setup.h"
+#include "app/run_replay.h"
 #include "engine/backends/gles3/gles3_renderer.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/backends/sdl/sdl_image_decoder.h"
@@ -43,6 +50,43 @@ int Unsaved(GameSession& session, int status) {
     return status == 0 ? 1 : status;
 }
 
+// What a run's recording and replay need from main: the recording written as the run goes, or
+// the recording played instead of the devices.
+struct RunTape {
+    std::optional<Recording> replay;
+    std::unique_ptr<RunRecorder> recorder;
+    std::unique_ptr<RunReplay> player;
+
+    // Puts the tape on the session's frames; false, with a message, when --record's file
+    // cannot be written.
+    bool Start(const Options& o, const SessionConfig& config, bool realTime, GameSession& session) {
+        if (replay) {
+            player = std::make_unique<RunReplay>(*replay, !o.headless);
+            session.engine().SetFrameTap(player.get());
+            return true;
+        }
+        std::string error;
+        recorder = StartRecording(o, config, realTime, TRIPLEHEAP_VERSION, session, &error);
+        if (!recorder) std::cerr << "tripleheap: --record: " << error << "\n";
+        return recorder != nullptr;
+    }
+    // The run is over: its digest ends the recording, and is said for --record and --replay. A
+    // replay that ends elsewhere than its recorded run did not replay it.
+    int Finish(const Options& o, GameSession& session, int status) {
+        session.engine().SetFrameTap(nullptr);
+        const std::string digest = StateDigest(session.engine());
+        if (recorder) recorder->Finish(digest);
+        if (!o.record.empty() || replay)
+            (o.control ? std::cerr : std::cout) << "digest: " << digest << std::endl;
+        if (replay && replay->digest && *replay->digest != digest) {
+            std::cerr << "tripleheap: the replay ended in another state than the recorded run (digest "
+                      << *replay->digest << ")\n";
+            return status == 0 ? 1 : status;
+        }
+        return status;
+    }
+};
+
 // The bot plays, then the game saves and ends; its exit status is the bot's.
 int Autoplay(GameSession& session, bool paced, long long frameLimit) {
     AutoPlayer::Options o;
@@ -54,7 +98,7 @@ int Autoplay(GameSession& session, bool paced, long long frameLimit) {
 }
 
 // The desktop: the SDL platform drawing through the GL ES 3 renderer.
-int RunWindow(const Options& o, SessionConfig config) {
+int RunWindow(const Options& o, SessionConfig config, RunTape& tape) {
     engine::sdl::SdlOptions window;
     window.title = "Triple Heap";
     const std::string font = o.font.string();
@@ -69,7 +113,7 @@ int RunWindow(const Options& o, SessionConfig config) {
     window.screenshot = o.screenshot;
     window.screenshotFrame = frames;
     // Driven by commands, each stepped frame shows, and the screenshot command has a picture.
-    window.drawEveryFrame = o.control || o.autoplay;
+    window.drawEveryFrame = o.control || o.autoplay || tape.replay;
     window.fullscreen = o.fullscreen;
     window.geometryFile = config.dataDir / "window.json";
 
@@ -81,8 +125,10 @@ int RunWindow(const Options& o, SessionConfig config) {
                   << "Run the game without one with: tripleheap --headless (see --help)\n";
         return 2;
     }
-    config.screenWidth = backend->viewport().width;
-    config.screenHeight = backend->viewport().height;
+    if (!tape.replay) {
+        config.screenWidth = backend->viewport().width;
+        config.screenHeight = backend->viewport().height;
+    }
     config.keepFrames = o.control;
     GameSession session(config, backend.get());
     if (!session.booted()) {
@@ -92,20 +138,33 @@ int RunWindow(const Options& o, SessionConfig config) {
         return 1;
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
+    // The window's own loop runs at real time; a driven run steps the virtual clock.
+    if (!tape.Start(o, config, !o.control && !o.autoplay, session)) return 2;
     if (o.control) {
         ControlServer(session).Serve(STDIN_FILENO, std::cout);
         session.engine().Shutdown();
-        return Unsaved(session, 0);
+        return Unsaved(session, tape.Finish(o, session, 0));
     }
-    if (o.autoplay) return Unsaved(session, Autoplay(session, true, o.frames));
-    engine::RunLoop(session.engine(), *backend, frames);
+    if (o.autoplay) return Unsaved(session, tape.Finish(o, session, Autoplay(session, true, o.frames)));
+    if (!tape.player || !tape.player->done()) engine::RunLoop(session.engine(), *backend, frames);
+    session.engine().Shutdown();
     if (!o.screenshot.empty() && !backend->screenshotWritten()) {
         std::cerr << "tripleheap: the screenshot " << o.screenshot << " was not written"
                   << (backend->screenshotError().empty() ? "" : ": " + backend->screenshotError()) << "\n";
-        return Unsaved(session, 1);
+        return Unsaved(session, tape.Finish(o, session, 1));
     }
-    return Unsaved(session, 0);
+    return Unsaved(session, tape.Finish(o, session, 0));
 }
+
+// A replay without --data-dir plays in a folder of its own, removed at the end, so the
+// player's saved game is neither used nor changed.
+struct ScratchFolder {
+    std::filesystem::path path;
+    ~ScratchFolder() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
 
 } // namespace
 
@@ -141,8 +200,29 @@ int main(int argc, char** argv) {
         }
     }
 
+    // Read and checked before anything is written: a bad recording changes nothing.
+    RunTape tape;
+    if (!o.replay.empty()) {
+        tape.replay = LoadReplay(o, TRIPLEHEAP_VERSION, &error);
+        if (!tape.replay) {
+            std::cerr << "tripleheap: --replay " << o.replay.string() << ": " << error << "\n";
+            return 2;
+        }
+    }
+    ScratchFolder scratch;
+    if (tape.replay && o.dataDir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "tripleheap-replay-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) {
+            std::cerr << "tripleheap: cannot make a folder to replay in: " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        scratch.path = pattern;
+    }
+
     SessionConfig config;
-    config.dataDir = o.dataDir.empty() ? engine::DefaultDataFolder("tripleheap") : o.dataDir;
+    config.dataDir = !scratch.path.empty() ? scratch.path
+                     : o.dataDir.empty()   ? engine::DefaultDataFolder("tripleheap")
+                                           : o.dataDir;
     if (!engine::PrepareDataFolder(config.dataDir, &error)) {
         std::cerr << "tripleheap: " << error << "\n";
         return 1;
@@ -174,6 +254,7 @@ int main(int argc, char** argv) {
         config.javaRuntime = javaActivity.get();
     }
     config.language = o.language ? *o.language : engine::SystemLanguage();
+    if (tape.replay) ApplyReplay(*tape.replay, config);
     // The map view judges the art: it needs the main scene, not the start-up before it.
     if (o.viewMap > 0) config.startScene = GameLoder::kMainScene;
 
@@ -182,7 +263,7 @@ int main(int argc, char** argv) {
     // A client that stops reading ends the session, which saves as a quit does.
     if (o.control) std::signal(SIGPIPE, SIG_IGN);
 
-    if (!o.headless) return RunWindow(o, config);
+    if (!o.headless) return RunWindow(o, config, tape);
 
     GameSession session(config);
     if (!session.booted()) {
@@ -192,14 +273,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (o.viewMap > 0) RequestMapView(o.viewMap);
+    if (!tape.Start(o, config, false, session)) return 2;
     if (o.control) {
         ControlServer(session).Serve(STDIN_FILENO, std::cout);
         session.engine().Shutdown();
-        return Unsaved(session, 0);
+        return Unsaved(session, tape.Finish(o, session, 0));
     }
-    if (o.autoplay) return Unsaved(session, Autoplay(session, false, o.frames));
-    // Without a frame limit a headless run keeps real time instead of spinning.
-    session.backend().SetPaced(o.frames < 0);
-    engine::RunLoop(session.engine(), session.backend(), o.frames);
-    return Unsaved(session, 0);
+    if (o.autoplay) return Unsaved(session, tape.Finish(o, session, Autoplay(session, false, o.frames)));
+    // Without a frame limit a headless run keeps real time instead of spinning; a replay runs
+    // as fast as it can.
+    session.backend().SetPaced(o.frames < 0 && !tape.replay);
+    if (!tape.player || !tape.player->done()) engine::RunLoop(session.engine(), session.backend(), o.frames);
+    session.engine().Shutdown();
+    return Unsaved(session, tape.Finish(o, session, 0));
 }

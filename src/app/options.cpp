@@ -79,6 +79,11 @@ std::string UsageText() {
            "  --screenshot FILE   window: run --frames frames (default 30), save the last one as a\n"
            "                      PNG file and exit\n"
            "  --fullscreen        window: open on the whole display (F11 switches either way)\n"
+           "  --record FILE       write the run down in FILE as it goes (JSON lines), and print the\n"
+           "                      digest of its last state at the end\n"
+           "  --replay FILE       play a recording again: headless as fast as it can, in the window\n"
+           "                      at its pace; its seed, language, channel and adverts are used, and\n"
+           "                      it prints the digest of its last state at the end\n"
            "  --dev               enable the developer keys (Q resets progress, W forges a new day,\n"
            "                      E clears the bar)\n"
            "  --verbose           echo every log line to stderr\n"
@@ -222,6 +227,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
         } else if (arg == "--screenshot") {
             if (!value(v)) return std::nullopt;
             o.screenshot = v;
+        } else if (arg == "--record" || arg == "--replay") {
+            if (!value(v)) return std::nullopt;
+            if (v.empty()) {
+                error = arg + " needs a file name";
+                return std::nullopt;
+            }
+            (arg == "--record" ? o.record : o.replay) = v;
         } else if (arg == "--screen") {
             if (!value(v)) return std::nullopt;
             const auto x = v.find('x');
@@ -250,6 +262,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
     }
     if (!o.screenshot.empty() && o.headless) {
         error = "--screenshot needs the window, not --headless";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() &&
+        (o.control || o.autoplay || !o.record.empty() || o.viewMap > 0 || !o.screenshot.empty())) {
+        error =
+            "--replay takes its input from the file: it does not go with --control, --autoplay, --record, "
+            "--view-map or --screenshot";
         return std::nullopt;
     }
     if (!o.javaClassPath.empty() && o.javaActivity.empty()) {

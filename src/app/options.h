@@ -25,6 +25,8 @@ struct Options {
     std::filesystem::path font;               // window: the font texts are drawn with
     std::filesystem::path screenshot;         // window: save the last frame here and exit
     bool fullscreen = false;                  // window: open on the whole display
+    std::filesystem::path record;             // write the run down here as it goes
+    std::filesystem::path replay;             // play this recording instead of the devices' input
     int viewMap = 0;                          // show this map's heap instead of the game (0: play)
     std::optional<std::string> channel;       // the device SDK's channel name for this run
     std::optional<std::string> ads;           // "success" or "none": how the desktop SDK answers adverts

@@ -11,6 +11,7 @@
 #include "engine/backend.h"
 #include "engine/builtin_components.h"
 #include "engine/data_folder.h"
+#include "engine/frame_tap.h"
 #include "engine/ui/event_system.h"
 
 namespace engine {
@@ -67,6 +68,7 @@ AudioDevice& Engine::audio() {
 
 void Engine::Frame(double realDelta) {
     // 1. input and clocks
+    if (tap_) tap_->BeforeFrame(realDelta, input_.queued(), screen_);
     ++time_.frameCount;
     log().SetFrame(time_.frameCount);
     input_.BeginFrame();
@@ -113,6 +115,7 @@ void Engine::Frame(double realDelta) {
     AdvanceSceneLoads();
     world_->FreeDestroyed();
     SaveSettings();
+    if (tap_) tap_->AfterFrame(*this);
 }
 
 void Engine::SaveSettings() {

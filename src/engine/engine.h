@@ -27,6 +27,7 @@ namespace engine {
 class Backend;
 class AudioDevice;
 class EventSystem;
+class FrameTap;
 
 struct EngineConfig {
     std::filesystem::path dataDir;  // the player's data folder; settings live here
@@ -71,6 +72,8 @@ public:
 
     // One frame, advancing the clocks by realDelta seconds.
     void Frame(double realDelta);
+    // Where every frame's step, input and screen size pass on their way in; null: nowhere.
+    void SetFrameTap(FrameTap* tap) { tap_ = tap; }
 
     // Asks the run loop to end after this frame.
     void Quit() { quit_ = true; }
@@ -116,6 +119,7 @@ private:
     std::unique_ptr<EventSystem> eventSystem_;
     std::unique_ptr<AudioDevice> nullAudio_;
     Backend* backend_ = nullptr;
+    FrameTap* tap_ = nullptr;
     std::vector<std::shared_ptr<AsyncOperation>> sceneLoads_;
     std::string sceneName_;
     double fixedAccumulator_ = 0.0;

@@ -53,6 +53,9 @@ void Input::BeginFrame() {
             if (!held_.count(e.key)) down_.insert(e.key);
             held_.insert(e.key);
             break;
+        case InputEvent::Kind::KeyHeld:
+            held_.insert(e.key);
+            break;
         case InputEvent::Kind::KeyUp:
             if (held_.erase(e.key)) up_.insert(e.key);
             break;

@@ -30,7 +30,8 @@ struct Touch {
 
 // One input event, as a back end reports it or a test injects it.
 struct InputEvent {
-    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text };
+    // KeyHeld: the key is down without a press (one already down when the game took focus).
+    enum class Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, Text, KeyHeld };
     Kind kind;
     KeyCode key;             // keys
     int button = 0;          // pointer: 0 primary, 1 right, 2 middle
@@ -40,6 +41,7 @@ struct InputEvent {
 
     static InputEvent KeyDown(KeyCode key) { return Make(Kind::KeyDown, std::move(key)); }
     static InputEvent KeyUp(KeyCode key) { return Make(Kind::KeyUp, std::move(key)); }
+    static InputEvent KeyHeld(KeyCode key) { return Make(Kind::KeyHeld, std::move(key)); }
     static InputEvent PointerDown(glm::vec2 p, int button = 0, int finger = 0) {
         return Pointer(Kind::PointerDown, p, button, finger);
     }
@@ -76,6 +78,8 @@ private:
 class Input {
 public:
     void Queue(InputEvent e) { queue_.push_back(std::move(e)); }
+    // What the next frame will apply.
+    std::vector<InputEvent>& queued() { return queue_; }
     // Frame step 1: applies queued events, clears last frame's edges.
     void BeginFrame();
 

@@ -61,6 +61,18 @@ const char* GameVersion() {
     return TRIPLEHEAP_VERSION;
 }
 
+namespace {
+std::string runRecording;
+} // namespace
+
+void SetRunRecording(std::string name) {
+    runRecording = std::move(name);
+}
+
+const std::string& RunRecording() {
+    return runRecording;
+}
+
 std::filesystem::path Save(const std::filesystem::path& dataDir, const FeedbackEntry& entry,
                            std::string* error) {
     if (dataDir.empty()) {
@@ -77,6 +89,8 @@ std::filesystem::path Save(const std::filesystem::path& dataDir, const FeedbackE
     j["description"] = Cut(entry.description, kMaxChars);
     j["time"] = entry.time;
     j["version"] = entry.version;
+    j["recording"] =
+        entry.recording.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(entry.recording);
     const long long next = kept.empty() ? 1 : kept.rbegin()->first + 1;
     const std::filesystem::path file = folder / Name(next);
     // Text that is not UTF-8 is kept with replacement marks rather than refused.

@@ -10,6 +10,7 @@ struct FeedbackEntry {
     std::string description;
     std::string time;
     std::string version;
+    std::string recording; // the file name of the run's recording in the data folder, or ""
 };
 
 namespace feedback_box {
@@ -25,6 +26,10 @@ std::string Cut(std::string text, int limit);
 // Local time, "2024-03-15 14:30:05 +0800".
 std::string LocalTimeNow();
 const char* GameVersion();
+// The recording of the run under way (a file name in the data folder's "recordings"), which a
+// submission names so that the run it tells of can be played again.
+void SetRunRecording(std::string name);
+const std::string& RunRecording();
 
 // Writes `entry` atomically as feedback/<n>.json under `dataDir`, n one past the highest number
 // kept, then removes the lowest numbers beyond kMaxFiles. Other files there are left alone.

@@ -56,7 +56,8 @@ void PanelFeedback::Update_() {
 
 bool PanelFeedback::Keep_() {
     const FeedbackEntry entry{Typed(m_inputTitle.get()), Typed(m_inputDescription.get()),
-                              feedback_box::LocalTimeNow(), feedback_box::GameVersion()};
+                              feedback_box::LocalTimeNow(), feedback_box::GameVersion(),
+                              feedback_box::RunRecording()};
     if (Blank(entry.title) && Blank(entry.description)) return true;
     std::string error;
     if (!feedback_box::Save(engine::engine().config().dataDir, entry, &error).empty()) return true;

@@ -40,7 +40,8 @@ class FeedbackCut : public ::testing::TestWithParam<CutCase> {};
 TEST_P(FeedbackCut, EachTextIsCutToItsCharacterLimit) {
     const CutCase& c = GetParam();
     testing_support::TempDir data;
-    const fs::path file = feedback_box::Save(data.path(), {c.typed, c.typed + c.typed, "t", "v"});
+    const fs::path file =
+        feedback_box::Save(data.path(), {c.typed, c.typed + c.typed, "t", "v", "run-1.jsonl"});
     ASSERT_FALSE(file.empty());
     const nlohmann::json j = ReadJson(file);
     ASSERT_TRUE(j.is_object());
@@ -48,6 +49,7 @@ TEST_P(FeedbackCut, EachTextIsCutToItsCharacterLimit) {
     EXPECT_EQ(j["description"], feedback_box::Cut(c.typed + c.typed, feedback_box::kMaxChars));
     EXPECT_EQ(j["time"], "t");
     EXPECT_EQ(j["version"], "v");
+    EXPECT_EQ(j["recording"], "run-1.jsonl");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,10 +73,10 @@ TEST(FeedbackBox, AFullFolderLetsTheOldestGoOnceTheNewOneIsWritten) {
     }
     std::ofstream(folder / "notes.txt") << "the player's own file";
 
-    EXPECT_EQ(feedback_box::Save(data.path(), {"a", "", "t", "v"}), folder / "000101.json");
+    EXPECT_EQ(feedback_box::Save(data.path(), {"a", "", "t", "v", ""}), folder / "000101.json");
     EXPECT_FALSE(fs::exists(folder / "000001.json"));
     EXPECT_TRUE(fs::exists(folder / "000002.json"));
-    EXPECT_EQ(feedback_box::Save(data.path(), {"b", "", "t", "v"}), folder / "000102.json");
+    EXPECT_EQ(feedback_box::Save(data.path(), {"b", "", "t", "v", ""}), folder / "000102.json");
     EXPECT_FALSE(fs::exists(folder / "000002.json"));
     const Names names = FileNames(folder);
     EXPECT_EQ(names.size(), static_cast<std::size_t>(feedback_box::kMaxFiles) + 1);
@@ -88,13 +90,13 @@ TEST(FeedbackBox, NumbersGoOnFromTheHighestKept) {
     fs::create_directories(folder);
     std::ofstream(folder / "000005.json") << "{}";
     std::ofstream(folder / "40.json") << "{}";
-    EXPECT_EQ(feedback_box::Save(data.path(), {"a", "", "t", "v"}), folder / "000041.json");
+    EXPECT_EQ(feedback_box::Save(data.path(), {"a", "", "t", "v", ""}), folder / "000041.json");
     EXPECT_EQ(FileNames(folder), (Names{"000005.json", "000041.json", "40.json"}));
 }
 
 TEST(FeedbackBox, WithoutADataFolderNothingIsWritten) {
     std::string error;
-    EXPECT_TRUE(feedback_box::Save({}, {"a", "b", "t", "v"}, &error).empty());
+    EXPECT_TRUE(feedback_box::Save({}, {"a", "b", "t", "v", ""}, &error).empty());
     EXPECT_FALSE(error.empty());
 }
 

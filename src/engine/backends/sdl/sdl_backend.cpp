@@ -353,9 +353,11 @@ void SdlBackend::SaveGeometry() {
 double SdlBackend::NextDelta() {
     const auto now = std::chrono::steady_clock::now();
     const bool first = lastFrame_.time_since_epoch().count() == 0;
-    const double delta = first ? 1.0 / 60.0 : std::chrono::duration<double>(now - lastFrame_).count();
+    // Whole microseconds: a recording of the run keeps each step in a few digits, exactly.
+    const long long micros = std::chrono::duration_cast<std::chrono::microseconds>(now - lastFrame_).count();
     lastFrame_ = now;
-    return std::max(delta, 0.0);
+    if (first) return 1.0 / 60.0;
+    return static_cast<double>(std::max(micros, 0ll)) / 1e6;
 }
 
 void SdlBackend::Render(Engine& engine) {

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/input.h"
+
+// A run written down as the game received it, one JSON object a line: a header, then the
+// frames. Frames that received nothing are counted, not written one by one.
+inline constexpr int kRecordingFormat = 1;
+
+struct RecordingHeader {
+    std::string game; // the game's version
+    std::uint64_t seed = 0;
+    std::string language;               // "zh" or "en"
+    std::optional<std::string> channel; // as given; absent: the data folder's
+    std::optional<std::string> ads;
+    std::optional<double> step; // every frame's step unless it says otherwise; absent: real time
+    int screenWidth = 1080;
+    int screenHeight = 2248;
+    int date = 0;        // the local calendar's day at the start, yyyymmdd
+    bool window = false; // the device SDK showed its screens (adverts, the exit dialog)
+    bool operator==(const RecordingHeader&) const = default;
+};
+
+struct RecordedFrame {
+    double delta = 0.0;
+    std::vector<engine::InputEvent> events;
+    std::optional<std::pair<int, int>> screen; // the screen's new size, where it changed
+    // Frames with nothing in them come read back as one, this many times.
+    long long repeat = 1;
+};
+
+// Builds the text a frame at a time. Frames with nothing but the header's step (or, at real
+// time, a step of whole microseconds) wait in a count that the next written line carries.
+class RecordingWriter {
+public:
+    explicit RecordingWriter(const RecordingHeader& header);
+    // The first line of every file the run is written to.
+    const std::string& headerLine() const { return headerLine_; }
+    void Frame(const RecordedFrame& frame);
+    // Puts the frames still counted in the text; then text() holds every frame so far.
+    void Settle();
+    // The last line: how many frames the run had and the digest of its end.
+    void End(const std::string& digest);
+    // The text not yet taken, which is then forgotten.
+    std::string Take();
+    long long frames() const { return frames_; }
+
+private:
+    void Line(const std::string& line);
+    RecordingHeader header_;
+    std::string headerLine_;
+    std::string text_;
+    long long frames_ = 0;
+    long long idle_ = 0;                // frames with nothing at the header's step
+    std::vector<long long> idleMicros_; // at real time, their steps
+};
+
+struct Recording {
+    RecordingHeader header;
+    std::vector<RecordedFrame> frames;
+    long long frameCount = 0;
+    std::optional<std::string> digest; // absent when the run did not get to its end
+};
+
+// The recording in `text`, or nullopt with what is wrong: another format or game version, a
+// line that is not one of the format's or is cut off.
+std::optional<Recording> ParseRecording(const std::string& text, const std::string& gameVersion,
+                                        std::string* error);
