@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "app/options.h"
+
 namespace {
 
 constexpr const char* kRealTime = "real time";
@@ -94,6 +96,8 @@ RecordingWriter::RecordingWriter(const RecordingHeader& header) : header_(header
     h["screen"] = {header.screenWidth, header.screenHeight};
     h["date"] = header.date;
     h["window"] = header.window;
+    if (header.level) h["level"] = *header.level;
+    if (header.dealSeed) h["dealSeed"] = *header.dealSeed;
     headerLine_ = h.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
@@ -230,6 +234,17 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
                 return fail("the screen size is out of range");
             h.date = date.get<int>();
             h.window = window.get<bool>();
+            if (const auto level = j.find("level"); level != j.end()) {
+                if (!level->is_number_integer() || level->get<int>() < 0 || level->get<int>() > kLastRunLevel)
+                    return fail("the header's level must be a level of the day's run, 0 to " +
+                                std::to_string(kLastRunLevel));
+                h.level = level->get<int>();
+            }
+            if (const auto deal = j.find("dealSeed"); deal != j.end()) {
+                if (!deal->is_number_unsigned())
+                    return fail("the header's dealSeed must be a whole number from 0");
+                h.dealSeed = deal->get<std::uint64_t>();
+            }
             continue;
         }
         auto add = [&](RecordedFrame f) {

@@ -21,8 +21,10 @@ struct RecordingHeader {
     std::optional<double> step; // every frame's step unless it says otherwise; absent: real time
     int screenWidth = 1080;
     int screenHeight = 2248;
-    int date = 0;        // the local calendar's day at the start, yyyymmdd
-    bool window = false; // the device SDK showed its screens (adverts, the exit dialog)
+    int date = 0;                          // the local calendar's day at the start, yyyymmdd
+    bool window = false;                   // the device SDK showed its screens (adverts, the exit dialog)
+    std::optional<int> level;              // --level: today's run started at this level
+    std::optional<std::uint64_t> dealSeed; // --deal-seed: the heaps' own seed
     bool operator==(const RecordingHeader&) const = default;
 };
 

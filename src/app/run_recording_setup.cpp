@@ -37,6 +37,12 @@ std::optional<Recording> LoadReplay(const Options& o, const std::string& gameVer
         return fail(against("--channel", *o.channel, h.channel ? "--channel " + *h.channel : "no --channel"));
     if (o.ads && o.ads != h.ads)
         return fail(against("--ads", *o.ads, h.ads ? "--ads " + *h.ads : "no --ads"));
+    if (o.level && o.level != h.level)
+        return fail(against("--level", std::to_string(*o.level),
+                            h.level ? "--level " + std::to_string(*h.level) : "no --level"));
+    if (o.dealSeed && o.dealSeed != h.dealSeed)
+        return fail(against("--deal-seed", std::to_string(*o.dealSeed),
+                            h.dealSeed ? "--deal-seed " + std::to_string(*h.dealSeed) : "no --deal-seed"));
     return r;
 }
 
@@ -50,6 +56,8 @@ void ApplyReplay(const Recording& recording, SessionConfig& config) {
     config.screenWidth = h.screenWidth;
     config.screenHeight = h.screenHeight;
     config.sdkScreens = h.window;
+    config.startLevel = h.level;
+    config.dealSeed = h.dealSeed;
     // The day the run was played on, for what the game does on a new day.
     engine::SetTodayForTesting(engine::LocalDate{h.date / 10000, h.date / 100 % 100, h.date % 100});
 }
@@ -68,6 +76,8 @@ std::unique_ptr<RunRecorder> StartRecording(const Options& o, const SessionConfi
     h.screenHeight = session.engine().screen().height;
     h.date = engine::Today().Packed();
     h.window = config.sdkScreens.value_or(!o.headless);
+    h.level = config.startLevel;
+    h.dealSeed = config.dealSeed;
     auto recorder = std::make_unique<RunRecorder>(h);
     if (!o.record.empty() && !recorder->AddFile(o.record, error)) return nullptr;
     std::string why;

@@ -21,6 +21,10 @@ RecordingHeader Header(std::optional<double> step) {
     h.screenHeight = 1498;
     h.date = 20270101;
     h.window = !step;
+    if (step) {
+        h.level = 1;
+        h.dealSeed = 42;
+    }
     return h;
 }
 
@@ -197,7 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "counts 4 frames, the file holds 3"},
         BrokenCase{"ALineAfterTheEnd", "H{\"end\":0,\"digest\":\"ab\"}\n{\"idle\":1}\n", "after the end"},
         BrokenCase{"RealTimeFramesWithoutTheirSteps", kGoodHeader + "\n{\"idle\":5}\n", "header's step"},
-        BrokenCase{"AStepBelowNothing", kGoodHeader + "\n{\"idle_us\":[8000,-9000]}\n", "from 0"}),
+        BrokenCase{"AStepBelowNothing", kGoodHeader + "\n{\"idle_us\":[8000,-9000]}\n", "from 0"},
+        BrokenCase{"ALevelOutsideTheRun", kGoodHeader.substr(0, kGoodHeader.size() - 1) + ",\"level\":2}\n",
+                   "the header's level must be"}),
     [](const ::testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });
 
 } // namespace
