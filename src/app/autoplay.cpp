@@ -262,10 +262,15 @@ void AutoPlayer::NoteProgress() {
         seenLevel_ = state_["curLevel"];
         seen_.clear();
     }
-    nlohmann::json look = state_;
-    for (const char* clock : {"frame", "time", "tapLock"})
-        look.erase(clock);
-    if (seen_.insert(std::hash<std::string>()(look.dump())).second) lastProgress_ = state_["time"];
+    // Hashed in place with its clocks left out: copying a heap of hundreds of items at every act
+    // was most of the bot's time.
+    std::size_t look = 0;
+    for (const auto& [key, value] : state_.items()) {
+        if (key == "frame" || key == "time" || key == "tapLock") continue;
+        const std::size_t member = std::hash<std::string>()(key) ^ (std::hash<nlohmann::json>()(value) << 1);
+        look ^= member + 0x9e3779b97f4a7c15ull + (look << 6) + (look >> 2);
+    }
+    if (seen_.insert(look).second) lastProgress_ = state_["time"];
 }
 
 bool AutoPlayer::Click(const std::string& path) {

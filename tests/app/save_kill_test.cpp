@@ -32,7 +32,7 @@ int Kills() {
 }
 
 // The whole file, or nothing when it is not there.
-std::optional<std::string> Read(const std::filesystem::path& file) {
+std::optional<std::string> ReadIfThere(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
@@ -69,7 +69,7 @@ bool RunAndKill(const std::filesystem::path& data, int seed, std::chrono::millis
 // `key`. The file from before the run passes as it is.
 std::string Check(const std::filesystem::path& file, const std::optional<std::string>& before,
                   const char* key) {
-    const auto text = Read(file);
+    const auto text = ReadIfThere(file);
     if (!text || text == before) return {};
     const auto j = nlohmann::json::parse(*text, nullptr, false);
     if (j.is_discarded()) return file.filename().string() + " is not valid JSON:\n" + *text;
@@ -88,8 +88,8 @@ TEST(SaveKill, SavedFilesAreWholeAfterAKillAtAnyMoment) {
     const int kills = Kills();
     for (int i = 0; i < kills; ++i) {
         SCOPED_TRACE("kill " + std::to_string(i + 1) + " of " + std::to_string(kills));
-        const auto settingsBefore = Read(settings);
-        const auto rewardBefore = Read(reward);
+        const auto settingsBefore = ReadIfThere(settings);
+        const auto rewardBefore = ReadIfThere(reward);
         const bool finished = RunAndKill(data, i + 1, std::chrono::milliseconds(delay(random)));
 
         ASSERT_EQ(Check(settings, settingsBefore, "MyBest"), "");
