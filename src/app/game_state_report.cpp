@@ -1,6 +1,7 @@
 #include "app/game_state_report.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "app/scene_path.h"
 #include "engine/engine.h"
@@ -24,17 +25,28 @@ nlohmann::json Vec(const glm::vec3& v) {
 nlohmann::json Heap(const engine::World& world, const BoxHandle* field) {
     nlohmann::json heap = nlohmann::json::array();
     if (!field || !field->m_listBox) return heap; // between levels
+    ScenePaths paths(world);
+    // The items share a few parents: each parent's place in the world is worked out once.
+    std::unordered_map<const engine::Transform*, glm::mat4> parents;
+    auto position = [&parents](const engine::Transform& t) {
+        const engine::Transform* p = t.parent();
+        if (!p) return t.localPosition();
+        auto it = parents.find(p);
+        if (it == parents.end()) it = parents.emplace(p, p->localToWorld()).first;
+        return glm::vec3(it->second * glm::vec4(t.localPosition(), 1.0f));
+    };
     for (const BoxData3DPtr& item : *field->m_listBox) {
         const engine::Transform* t = item->tran.get();
+        const glm::vec3 at = t ? position(*t) : glm::vec3();
         nlohmann::json j;
-        j["path"] = t ? nlohmann::json(ScenePath(world, *t->gameObject())) : nlohmann::json();
+        j["path"] = t ? nlohmann::json(paths.Of(*t->gameObject())) : nlohmann::json();
         j["index"] = heap.size();
         j["kind"] = BoxTypeName(item->type);
-        j["layer"] = t ? BoxHandle::LayerOf(t->position().y) : -1;
+        j["layer"] = t ? BoxHandle::LayerOf(at.y) : -1;
         j["covered"] = item->CoveredNum;
         j["active"] = t && t->gameObject()->activeInHierarchy();
         j["flying"] = item->flying;
-        j["pos"] = t ? Vec(t->position()) : nlohmann::json();
+        j["pos"] = t ? Vec(at) : nlohmann::json();
         heap.push_back(std::move(j));
     }
     return heap;

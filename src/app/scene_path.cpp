@@ -1,6 +1,7 @@
 #include "app/scene_path.h"
 
 #include <charconv>
+#include <map>
 
 #include "engine/scene_object.h"
 #include "engine/world.h"
@@ -48,6 +49,27 @@ std::string Segment(const engine::World& world, const engine::SceneObject& o) {
 std::string ScenePath(const engine::World& world, const engine::SceneObject& o) {
     const std::string own = Segment(world, o);
     return o.parent() ? ScenePath(world, *o.parent()) + "/" + own : own;
+}
+
+const std::string& ScenePaths::Of(const engine::SceneObject& o) {
+    auto it = paths_.find(&o);
+    if (it == paths_.end()) {
+        NameChildrenOf(o.parent());
+        it = paths_.find(&o);
+    }
+    return it->second;
+}
+
+void ScenePaths::NameChildrenOf(const engine::SceneObject* parent) {
+    const std::string prefix = parent ? Of(*parent) + "/" : std::string();
+    const Siblings list{world_, parent};
+    std::map<std::string_view, int> namesakes;
+    for (int i = 0; i < list.count(); ++i) {
+        const engine::SceneObject& child = *list.at(i);
+        const int before = namesakes[child.name()]++;
+        paths_.emplace(&child, before == 0 ? prefix + child.name()
+                                           : prefix + child.name() + "[" + std::to_string(before) + "]");
+    }
 }
 
 engine::SceneObject* FindByScenePath(const engine::World& world, std::string_view path) {
