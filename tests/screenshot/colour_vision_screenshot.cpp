@@ -16,7 +16,7 @@
 
 using namespace screenshot;
 
-namespace {
+namespace colour_vision_window {
 
 constexpr std::uint64_t kSeed = 7;
 
@@ -169,9 +169,7 @@ Patch Widened(const Patch& p, int grow) {
     return w;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
     const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
@@ -253,3 +251,5 @@ int main(int argc, char** argv) {
     }
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace colour_vision_window

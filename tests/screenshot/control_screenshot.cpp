@@ -13,7 +13,9 @@
 
 using namespace screenshot;
 
-int main(int argc, char** argv) {
+namespace control_window {
+
+int Main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
     const std::filesystem::path& work = places->work;
@@ -74,3 +76,5 @@ int main(int argc, char** argv) {
     if (failures == 0) std::printf("control screenshots: %dx%d\n", w, h);
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace control_window

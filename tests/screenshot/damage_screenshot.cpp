@@ -13,7 +13,7 @@
 
 using namespace screenshot;
 
-namespace {
+namespace damage_window {
 
 // The shots' names, in order; the commands that take them go to work/commands.txt.
 std::vector<std::string> WriteCommands(const std::filesystem::path& work,
@@ -47,9 +47,7 @@ std::vector<std::string> WriteCommands(const std::filesystem::path& work,
     return names;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
     const std::filesystem::path& work = places->work;
@@ -97,3 +95,5 @@ int main(int argc, char** argv) {
     if (failures == 0) std::printf("damage screenshots: %zu frames alike\n", names.size());
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace damage_window

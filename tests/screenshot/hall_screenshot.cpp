@@ -11,7 +11,7 @@
 
 using namespace screenshot;
 
-namespace {
+namespace hall_window {
 
 // Today's run finished: both levels won on today's local date (a run across midnight would see
 // another day, and an enabled button).
@@ -67,9 +67,7 @@ void CheckHall(const Places& places, const std::string& lang) {
                                 std::to_string(int(reddest)) + ")");
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
     for (const char* lang : {"zh", "en"})
@@ -77,3 +75,5 @@ int main(int argc, char** argv) {
     if (failures == 0) std::printf("hall screenshots: the note keeps its colour\n");
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace hall_window

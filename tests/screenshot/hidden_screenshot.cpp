@@ -23,7 +23,7 @@
 using namespace screenshot;
 using namespace std::chrono_literals;
 
-namespace {
+namespace hidden_window {
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -146,9 +146,7 @@ int Inside(const std::filesystem::path& exe, const std::filesystem::path& assets
     return finish(0);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s <tripleheap> <assets> <work folder>\n", argv[0]);
         return 2;
@@ -160,11 +158,13 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(work);
         ::setenv("TRIPLEHEAP_HIDDEN_TEST_INSIDE", "1", 1);
         const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-        const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self.string(), exe.string(),
-                            assets.string(), work.string()});
+        const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self.string(), argv[0],
+                            exe.string(), assets.string(), work.string()});
         if (rc < 0 || rc == 127)
             std::fprintf(stderr, "FAILED: xvfb-run did not run (scripts/test.sh installs it)\n");
         return rc;
     }
     return Inside(exe, assets, work);
 }
+
+} // namespace hidden_window

@@ -10,7 +10,7 @@
 
 using namespace screenshot;
 
-namespace {
+namespace keyboard_window {
 
 void Key(std::ofstream& cmds, const char* key) {
     for (const char* phase : {"down", "up"})
@@ -23,9 +23,7 @@ bool Gold(const Rgb& c) {
     return c.r > 190.0f && c.g > 130.0f && c.g < c.r && c.b < 110.0f;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
     const std::filesystem::path& work = places->work;
@@ -107,3 +105,5 @@ int main(int argc, char** argv) {
     if (failures == 0) std::printf("keyboard screenshots: %dx%d\n", marked.width(), marked.height());
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace keyboard_window

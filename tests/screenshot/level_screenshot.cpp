@@ -10,7 +10,9 @@
 
 using namespace screenshot;
 
-int main(int argc, char** argv) {
+namespace level_window {
+
+int Main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
     const std::filesystem::path& work = places->work;
@@ -79,3 +81,5 @@ int main(int argc, char** argv) {
     if (failures == 0) std::printf("level screenshots: %dx%d\n", after.width(), after.height());
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace level_window

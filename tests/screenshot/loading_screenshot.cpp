@@ -10,7 +10,7 @@
 
 using namespace screenshot;
 
-namespace {
+namespace loading_window {
 
 std::vector<std::string> Roots(const nlohmann::json& answer) {
     std::vector<std::string> names;
@@ -23,9 +23,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
     const std::filesystem::path& work = places->work;
@@ -75,3 +73,5 @@ int main(int argc, char** argv) {
     if (failures == 0) std::printf("loading screenshot: %dx%d\n", pic.width(), pic.height());
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace loading_window

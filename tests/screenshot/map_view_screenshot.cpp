@@ -15,13 +15,11 @@
 
 using namespace screenshot;
 
-namespace {
+namespace map_view_window {
 
 constexpr std::uint64_t kSeed = 7;
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     const std::optional<Places> places = StartWindowTest(argc, argv);
     if (!places) return 2;
     const std::filesystem::path exe = places->exe, assets = places->assets, work = places->work;
@@ -89,3 +87,5 @@ int main(int argc, char** argv) {
     if (failures == 0) std::printf("map view: %dx%d, %zu free items checked\n", w, h, items.size());
     return failures == 0 ? 0 : 1;
 }
+
+} // namespace map_view_window

@@ -22,7 +22,7 @@
 using namespace screenshot;
 using namespace std::chrono_literals;
 
-namespace {
+namespace record_window {
 
 std::string DigestSaid(const std::string& said) {
     std::smatch m;
@@ -133,9 +133,7 @@ int Inside(const Places& p) {
     return failures > 0 ? 1 : 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
     if (std::getenv("TRIPLEHEAP_RECORD_TEST_INSIDE")) {
         if (argc != 4) return 2;
         return Inside(Places{argv[1], argv[2], argv[3]});
@@ -145,9 +143,11 @@ int main(int argc, char** argv) {
     // Again inside a virtual X server, where xdotool reaches the game's display.
     ::setenv("TRIPLEHEAP_RECORD_TEST_INSIDE", "1", 1);
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self.string(), p->exe.string(),
-                        p->assets.string(), p->work.string()});
+    const int rc = Run({"xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", self.string(), argv[0],
+                        p->exe.string(), p->assets.string(), p->work.string()});
     if (rc < 0 || rc == 127)
         std::fprintf(stderr, "FAILED: xvfb-run did not run (scripts/test.sh installs it)\n");
     return rc;
 }
+
+} // namespace record_window
