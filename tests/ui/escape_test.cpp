@@ -33,6 +33,8 @@ using ui_test::kVideo;
 using ui_test::ui;
 using ui_test::UiGame;
 
+// Named, as the test files are built together.
+namespace escape_test {
 namespace {
 
 using Names = std::vector<std::string>;
@@ -368,3 +370,4 @@ INSTANTIATE_TEST_SUITE_P(Places, NothingToClose,
                          });
 
 } // namespace
+} // namespace escape_test
