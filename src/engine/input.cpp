@@ -14,9 +14,9 @@ const std::vector<KeyCode>& KeyNames() {
         for (int f = 1; f <= 12; ++f)
             n.push_back("F" + std::to_string(f));
         for (const char* named :
-             {"Escape",    "Space",      "Return",      "Backspace",    "Tab",     "Delete",  "Left",
-              "Right",     "Up",         "Down",        "Home",         "End",     "PageUp",  "PageDown",
-              "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
+             {"Escape",   "Back",      "Space",      "Return",      "Backspace",    "Tab",     "Delete",
+              "Left",     "Right",     "Up",         "Down",        "Home",         "End",     "PageUp",
+              "PageDown", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt", "RightAlt"})
             n.emplace_back(named);
         return n;
     }();

@@ -12,10 +12,11 @@ namespace engine {
 // Keys by name: "A".."Z", "0".."9", "Escape", "Space", "Return", "Backspace", "F1".."F12", ...
 using KeyCode = std::string;
 
-// Whether every back end gives a key this name (spelt just so): "A".."Z", "0".."9",
-// "F1".."F12", "Escape", "Space", "Return", "Backspace", "Tab", "Delete", "Left", "Right",
-// "Up", "Down", "Home", "End", "PageUp", "PageDown", "LeftShift", "RightShift",
-// "LeftControl", "RightControl", "LeftAlt", "RightAlt".
+// Whether a back end gives a key this name (spelt just so): "A".."Z", "0".."9",
+// "F1".."F12", "Escape", "Back", "Space", "Return", "Backspace", "Tab", "Delete", "Left",
+// "Right", "Up", "Down", "Home", "End", "PageUp", "PageDown", "LeftShift", "RightShift",
+// "LeftControl", "RightControl", "LeftAlt", "RightAlt". "Back" is a phone's back key, where the
+// back end tells it from Escape; a browser's back keys come as "Escape".
 bool IsKeyName(std::string_view name);
 // Those names, letters first.
 const std::vector<KeyCode>& KeyNames();

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "engine/scene_object.h"
 
 namespace engine {
+class Button;
 class SceneObject;
 class Transform;
 } // namespace engine
@@ -32,6 +34,9 @@ public:
     void OnShow() { OnShow_(); }
     void DestroyMyself() { DestroyMyself_(); }
     void RemoveAtAll() { RemoveAtAll_(); }
+    // The buttons that close this panel or a popup of it, shown or not; Escape presses the
+    // topmost one that is live. Missing ones are null.
+    virtual std::vector<engine::Button*> CloseButtons() const { return {}; }
 
     engine::Ref<engine::SceneObject> m_myGo;
     engine::Ref<engine::Transform> m_myTran;

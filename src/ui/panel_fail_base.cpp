@@ -13,6 +13,10 @@ void PanelFailBase::OnInit_() {
     ToolsManager::Instance().PlayAudio(5, false, 1);
 }
 
+std::vector<engine::Button*> PanelFailBase::CloseButtons() const {
+    return {m_btnClose1.get()};
+}
+
 void PanelFailBase::AddEvent_() {
     BasePanel::AddEvent_();
     const engine::Callback close = engine::Callback::Of<&PanelFailBase::Close_>(this);

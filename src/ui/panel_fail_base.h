@@ -2,6 +2,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/object.h"
 #include "ui/base_panel.h"
@@ -14,6 +15,9 @@ class Button;
 // hall, and a revive button that is live only while the run's revive is unspent.
 class PanelFailBase : public BasePanel {
 public:
+    // The round close button in the corner; the other way back is a text button.
+    std::vector<engine::Button*> CloseButtons() const override;
+
     engine::Ref<engine::Button> m_btnClose1;
     engine::Ref<engine::Button> m_btnClose2;
     engine::Ref<engine::Button> m_btnGet;

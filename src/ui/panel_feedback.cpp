@@ -35,6 +35,10 @@ void PanelFeedback::OnInit_() {
     if (auto* frame = ChildComponent<engine::Image>("window/title")) m_frameColor = frame->color;
 }
 
+std::vector<engine::Button*> PanelFeedback::CloseButtons() const {
+    return {m_btnCloseBtn.get()};
+}
+
 void PanelFeedback::AddEvent_() {
     BasePanel::AddEvent_();
     if (m_btnSubmit) m_btnSubmit->onClick.AddListener(engine::Callback::Of<&PanelFeedback::Submit_>(this));

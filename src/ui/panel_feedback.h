@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <string>
+#include <vector>
 
 #include "engine/object.h"
 #include "ui/base_panel.h"
@@ -16,6 +17,7 @@ class InputField;
 class PanelFeedback : public BasePanel {
 public:
     PanelFeedback() { ABpath("Panel/PanelFeedback"); }
+    std::vector<engine::Button*> CloseButtons() const override;
 
     // Toasts, by text id.
     static constexpr const char* kThanks = "feedback.thanks";

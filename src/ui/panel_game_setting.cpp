@@ -60,6 +60,10 @@ void PanelGameSetting::OnInit_() {
     ShowMarks_(m_ImgCloseMusic.get(), m_ImgOpenMusic.get(), s.GetString(m_MusicKey) == "true");
 }
 
+std::vector<engine::Button*> PanelGameSetting::CloseButtons() const {
+    return {m_BtnClose.get()};
+}
+
 std::vector<std::pair<engine::Button*, Callback>> PanelGameSetting::Handlers_() {
     return {
         {m_BtnMusic.get(), Callback::Of<&PanelGameSetting::Music_>(this)},

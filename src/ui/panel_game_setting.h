@@ -18,6 +18,7 @@ class SceneObject;
 class PanelGameSetting : public BasePanel {
 public:
     PanelGameSetting() { ABpath("Panel/PanelGameSetting"); }
+    std::vector<engine::Button*> CloseButtons() const override;
 
     // How long after opening the feedback button learns whether the channel allows it.
     static constexpr float kPlatformCheckDelay = 0.1f;

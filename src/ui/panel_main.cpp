@@ -298,6 +298,13 @@ engine::Button* PanelMain::SkillButton(Skill skill) const {
     return m_btnClear.get();
 }
 
+std::vector<engine::Button*> PanelMain::CloseButtons() const {
+    std::vector<engine::Button*> buttons;
+    for (const SkillRow& row : kSkills)
+        buttons.push_back((this->*row.tipClose1).get());
+    return buttons;
+}
+
 void PanelMain::BackHome_() {
     UIManager::Instance().ShowPanel<PanelGameSetting>(panelLevel::Normal);
 }

@@ -31,6 +31,8 @@ public:
     ~PanelMain() override;
 
     engine::Button* SkillButton(Skill skill) const override;
+    // The refill popups' round close buttons.
+    std::vector<engine::Button*> CloseButtons() const override;
 
     // Reached through the panel manager.
     std::optional<BoxMoveData> Get3DPos(const BoxData3DPtr& type);

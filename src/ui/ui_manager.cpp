@@ -72,6 +72,15 @@ std::vector<std::string> UIManager::OpenPanelNames() const {
     return names;
 }
 
+std::vector<engine::Button*> UIManager::CloseButtons() const {
+    std::vector<engine::Button*> buttons;
+    for (const auto& [key, panel] : m_dicPanelList)
+        if (panel)
+            for (engine::Button* b : panel->CloseButtons())
+                if (b) buttons.push_back(b);
+    return buttons;
+}
+
 void UIManager::UnloadUnused_() {
     engine::resources().UnloadUnused();
 }

@@ -13,6 +13,9 @@
 #include "ui/base_panel.h"
 
 class SkillButtons;
+namespace engine {
+class Button;
+} // namespace engine
 
 // Opens, finds and closes panels by class, one live instance per class, and reaches the
 // open in-level panel for the puzzle without anyone holding it.
@@ -44,6 +47,8 @@ public:
 
     // The open panels' class names, in the order they were opened.
     std::vector<std::string> OpenPanelNames() const;
+    // The close buttons of the open panels and their popups, shown or not.
+    std::vector<engine::Button*> CloseButtons() const;
 
     MainMono* Com = nullptr;
     std::map<std::type_index, std::unique_ptr<BasePanel>> m_dicPanelList;

@@ -60,9 +60,10 @@ const char* const kTextPieces[] = {"a", "b",  "z",  "Q",  "0",  "7",  " ",  " ",
                                    "!", "?",  "\"", "\\", "/",  "{",  "}",  "[",  "<",   "&",
                                    "%", "\t", "你", "好", "反", "馈", "游", "戏", "🙂"};
 
-// Keys a player presses: mostly the back key; the keyboard's play and focus keys as well.
-const char* const kKeys[] = {"Escape", "Escape", "Escape", "Escape", "Escape",   "Tab",
-                             "Return", "Space",  "Left",   "Right",  "Up",       "Down",
+// Keys a player presses: mostly Escape, which closes what is open, and a phone's back key; the
+// keyboard's play and focus keys as well.
+const char* const kKeys[] = {"Escape", "Escape", "Escape", "Escape", "Escape",   "Back", "Back",
+                             "Tab",    "Return", "Space",  "Left",   "Right",    "Up",   "Down",
                              "1",      "2",      "3",      "4",      "Backspace"};
 
 } // namespace

@@ -10,8 +10,9 @@ std::string KeyName(SDL_Keycode key) {
     if (key >= SDLK_F1 && key <= SDLK_F12) return "F" + std::to_string(key - SDLK_F1 + 1);
     switch (key) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: // a phone's back key means the same
         return "Escape";
+    case SDLK_AC_BACK: // a phone's back key, which a game may treat unlike Escape
+        return "Back";
     case SDLK_SPACE:
         return "Space";
     case SDLK_RETURN:
