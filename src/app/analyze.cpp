@@ -318,7 +318,7 @@ int WriteSolutions(const AnalyzeOptions& o, const HeapSource& source, const std:
         deal.heap = heap_rule::Deal(source.positions, source.groups, source.kinds, random);
         deal.moves = d.solved.moves;
         std::string error;
-        const std::optional<std::string> text = RecordSolution(deal, assets, &error);
+        const std::optional<std::string> text = RecordSolution(deal, assets, o.step, &error);
         const std::filesystem::path file = o.solutions / SolutionFileName(o.level, d.seed);
         ReplacingFile f;
         if (text && f.Open(file, error)) {

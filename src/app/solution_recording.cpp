@@ -231,12 +231,13 @@ private:
 
 } // namespace
 
-RecordingHeader SolutionHeader(const std::string& gameVersion, int level, std::uint64_t dealSeed) {
+RecordingHeader SolutionHeader(const std::string& gameVersion, int level, std::uint64_t dealSeed,
+                               double step) {
     RecordingHeader h;
     h.game = gameVersion;
     h.seed = dealSeed;
     h.language = "zh";
-    h.step = 1.0 / 60.0;
+    h.step = step;
     h.date = kDate;
     h.window = false;
     h.level = level;
@@ -249,7 +250,7 @@ std::string SolutionFileName(int level, std::uint64_t dealSeed) {
 }
 
 std::optional<std::string> RecordSolution(const SolutionDeal& deal, const std::filesystem::path& assetDir,
-                                          std::string* error) {
+                                          double step, std::string* error) {
     auto fail = [&](const std::string& why) -> std::optional<std::string> {
         if (error) *error = why;
         return std::nullopt;
@@ -264,7 +265,7 @@ std::optional<std::string> RecordSolution(const SolutionDeal& deal, const std::f
 
     // The game set up as the recording's replay sets it up, so the two runs are one.
     Recording recording;
-    recording.header = SolutionHeader(TRIPLEHEAP_VERSION, deal.level, deal.dealSeed);
+    recording.header = SolutionHeader(TRIPLEHEAP_VERSION, deal.level, deal.dealSeed, step);
     SessionConfig config;
     config.dataDir = data.path;
     config.assetDir = assetDir;

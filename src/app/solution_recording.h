@@ -21,8 +21,9 @@ struct SolutionDeal {
     std::vector<int> moves;                 // the solver's items, in the order tapped
 };
 
-// Fixed step (1/60 s), day, language and game seed: one deal always gives the same file.
-RecordingHeader SolutionHeader(const std::string& gameVersion, int level, std::uint64_t dealSeed);
+// A fixed day, language and game seed: a deal at a step always gives the same file.
+RecordingHeader SolutionHeader(const std::string& gameVersion, int level, std::uint64_t dealSeed,
+                               double step);
 
 // "level1-seed12345.jsonl".
 std::string SolutionFileName(int level, std::uint64_t dealSeed);
@@ -31,5 +32,6 @@ std::string SolutionFileName(int level, std::uint64_t dealSeed);
 // answers the recording's text, its end line included. Nullopt, with what went wrong, when the
 // game's heap is not the deal, an item is not where or what the solver says, a tap is not taken,
 // the bar differs from the solver's, or the level is not won at the end.
+// The game runs at `step` seconds a frame.
 std::optional<std::string> RecordSolution(const SolutionDeal& deal, const std::filesystem::path& assetDir,
-                                          std::string* error);
+                                          double step, std::string* error);

@@ -158,7 +158,7 @@ TEST(Analyze, ASolutionTheGameDoesNotPlayIsRefused) {
     NativeLibrary::SetFolder(std::filesystem::path(GAME_ASSETS).parent_path());
     for (const Case& c : cases) {
         std::string why;
-        EXPECT_FALSE(RecordSolution(c.deal, GAME_ASSETS, &why)) << c.name;
+        EXPECT_FALSE(RecordSolution(c.deal, GAME_ASSETS, 1.0 / 60.0, &why)) << c.name;
         EXPECT_NE(why.find(c.said), std::string::npos) << c.name << ": " << why;
     }
     NativeLibrary::SetFolder({});
@@ -208,6 +208,8 @@ TEST(Analyze, BadFlagsExitWithTwoAndSayWhy) {
         {{"--level", "1", "--deals", "5", "--budget"}, "--budget"},
         {{"--level", "1", "--deals", "5", "--frames", "3"}, "--frames"},
         {{"--level", "2", "--deals", "5", "--solutions", "s"}, "--solutions"},
+        {{"--level", "1", "--deals", "5", "--step", "0.015625"}, "--step"},
+        {{"--level", "1", "--deals", "5", "--solutions", "s", "--step", "0"}, "--step"},
         {{"--level", "1", "--deals", "5", "--map", "m.json", "--solutions", "s"}, "--solutions"},
     };
     for (const auto& [args, named] : cases) {
