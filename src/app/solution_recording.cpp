@@ -108,14 +108,24 @@ private:
     }
 
     nlohmann::json Look() { return GameStateReport(game_.engine()); }
+    // The items still lying in the heap.
+    static int InHeap(const nlohmann::json& look) {
+        int n = 0;
+        for (const auto& h : look["heap"])
+            n += h["active"] == true && h["flying"] == false;
+        return n;
+    }
     int CurLevel() { return game_.engine().settings().GetInt(level_keys::kCurLevel); }
 
-    // Steps a frame at a time until `ready` holds; false after kPatience of game time.
+    // Steps a frame at a time until `ready` holds; false after kPatience of game time and as
+    // many frames as that is at 1/60 s (some of the loading goes by frames).
     template <class Ready>
     bool WaitFor(Ready ready) {
         const double until = game_.engine().time().time + kPatience;
+        const long long frames = game_.engine().time().frameCount + static_cast<long long>(kPatience * 60);
         while (!ready()) {
-            if (game_.engine().time().time > until || game_.engine().quitRequested()) return false;
+            const engine::Time& t = game_.engine().time();
+            if ((t.time > until && t.frameCount > frames) || game_.engine().quitRequested()) return false;
             game_.Step(1);
         }
         return true;
@@ -193,14 +203,15 @@ private:
         const engine::Screen& screen = game_.engine().screen();
         if (at.x < 0 || at.y < 0 || at.x >= screen.width || at.y >= screen.height)
             return Fail(move + ": " + named + " is off the screen");
+        const int before = InHeap(look);
         game_.Pointer(at, GameSession::Phase::Down);
         game_.Step(1);
         game_.Pointer(at, GameSession::Phase::Up);
         game_.Step(1);
-        // Taken: that item and no other on its way to the bar.
+        // Taken: that item and no other, on its way to the bar or (at a long step) landed.
         look = Look();
         const auto& after = look["heap"][static_cast<std::size_t>(item)];
-        if (after["flying"] != true || look["flying"] != 1)
+        if ((after["flying"] != true && after["active"] != false) || InHeap(look) != before - 1)
             return Fail(move + ": the tap at (" + std::to_string(static_cast<int>(at.x)) + ", " +
                         std::to_string(static_cast<int>(at.y)) + ") did not take " + named);
         return true;
@@ -209,15 +220,16 @@ private:
     bool FinishLevel() {
         // The win shows its panel, which moves on to the next level of the run by itself; past
         // the run's last, the run's end panel.
-        bool won = false, lost = false;
+        // At a long step the panel may come and go within a frame: the level the run moved on
+        // from is the one the game counted won.
+        bool lost = false;
         const int next = deal_.level + 1;
         const bool moved = WaitFor([&] {
-            won = won || Open("PanelWin");
             lost = Open("PanelFail") || Open("PanelFail2");
             return lost || CurLevel() == next;
         });
         if (lost) return Fail("the game lost the level the solver won");
-        if (!moved || !won) return Fail("the game did not win the level after the solver's last move");
+        if (!moved) return Fail("the game did not win the level after the solver's last move");
         if (deal_.level == kLastRunLevel && !Open("PanelFinish"))
             return Fail("the run's end panel did not show after its last level");
         return true;
