@@ -2,7 +2,8 @@
 # Installs what is missing and runs every test once, warnings as errors, in four builds:
 #  1. plain (optimised): the game and all its package holds, the benchmarks and the Java VM's
 #     tests are built; the tests that need a build without sanitizers run here: the Java VM's,
-#     the package's and the browser build's (labels jvm, package, web);
+#     the package's and the browser build's (labels jvm, package, web), and the analyser's
+#     solutions played in the game (label solutions), too slow under the sanitizers;
 #  2. asan: the rest of the suite, the monkey included, under AddressSanitizer and
 #     UndefinedBehaviorSanitizer;
 #  3. tsan: the cross-thread tests once more under ThreadSanitizer;

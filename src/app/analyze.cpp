@@ -16,8 +16,10 @@
 #include "app/game_session.h"
 #include "app/options.h"
 #include "app/replacing_file.h"
+#include "app/solution_recording.h"
 #include "engine/engine.h"
 #include "engine/file_io.h"
+#include "engine/random.h"
 #include "playtest/level_model.h"
 #include "puzzle/common_handle.h"
 
@@ -282,12 +284,62 @@ private:
 };
 
 // The progress bar, drawn in place on a terminal.
-void DrawProgress(std::ostream& err, long long done, long long total) {
+void DrawProgress(std::ostream& err, long long done, long long total, const char* what = "deals") {
     constexpr int kWidth = 40;
     const int filled = static_cast<int>(kWidth * done / std::max(1LL, total));
     err << "\r[" << std::string(static_cast<std::size_t>(filled), '#')
-        << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << done << "/" << total
-        << " deals" << std::flush;
+        << std::string(static_cast<std::size_t>(kWidth - filled), '.') << "] " << done << "/" << total << " "
+        << what << std::flush;
+}
+
+// Plays each winnable deal's solution in the game, one after another (the game is one per
+// process), each file written whole or not at all. Exit status.
+int WriteSolutions(const AnalyzeOptions& o, const HeapSource& source, const std::vector<DealResult>& results,
+                   std::ostream& out, std::ostream& err) {
+    const std::filesystem::path assets = o.assetDir.empty() ? DefaultAssetFolder() : o.assetDir;
+    const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO);
+    long long total = 0, written = 0, failed = 0;
+    for (const DealResult& d : results)
+        total += d.solved.verdict == solver::Verdict::Winnable;
+    for (const DealResult& d : results) {
+        if (d.solved.verdict != solver::Verdict::Winnable) continue;
+        if (Interrupts::signal()) {
+            if (terminal) err << "\n";
+            err << "tripleheap analyze: interrupted after " << written + failed << " of " << total
+                << " solutions; those written in " << o.solutions.string() << " are whole\n";
+            return 128 + Interrupts::signal();
+        }
+        if (terminal) DrawProgress(err, written + failed, total, "solutions");
+        SolutionDeal deal;
+        deal.level = o.level;
+        deal.dealSeed = d.seed;
+        engine::Random random;
+        random.Seed(d.seed);
+        deal.heap = heap_rule::Deal(source.positions, source.groups, source.kinds, random);
+        deal.moves = d.solved.moves;
+        std::string error;
+        const std::optional<std::string> text = RecordSolution(deal, assets, o.step, &error);
+        const std::filesystem::path file = o.solutions / SolutionFileName(o.level, d.seed);
+        ReplacingFile f;
+        if (text && f.Open(file, error)) {
+            f.stream() << *text;
+            if (f.Commit(error)) {
+                ++written;
+                continue;
+            }
+        }
+        if (terminal) err << "\n";
+        err << "tripleheap analyze: --solutions: level " << o.level << ", deal seed " << d.seed << ": "
+            << error << "\n";
+        ++failed;
+    }
+    if (terminal) {
+        DrawProgress(err, written + failed, total, "solutions");
+        err << "\n";
+    }
+    out << "solutions: " << written << " of " << total << " winnable deals played to the won level in "
+        << o.solutions.string() << "\n";
+    return failed ? 1 : 0;
 }
 
 } // namespace
@@ -300,6 +352,17 @@ int RunAnalyze(const AnalyzeOptions& o, std::ostream& out, std::ostream& err) {
         return 1;
     }
     const Interrupts interrupts;
+    if (!o.solutions.empty()) {
+        // Tried now, as the CSV file is, rather than after the deals.
+        std::error_code ec;
+        ReplacingFile probe;
+        if ((!std::filesystem::create_directories(o.solutions, ec) && ec) ||
+            !probe.Open(o.solutions / SolutionFileName(o.level, 0), error)) {
+            err << "tripleheap analyze: cannot write in the folder " << o.solutions.string()
+                << " for --solutions: " << (ec ? ec.message() : error) << "\n";
+            return 1;
+        }
+    }
     // The table goes beside the CSV file and replaces it only when whole; made now, so a
     // folder that cannot be written fails before the deals rather than after.
     ReplacingFile csv;
@@ -360,6 +423,7 @@ int RunAnalyze(const AnalyzeOptions& o, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
+    if (!o.solutions.empty()) return WriteSolutions(o, *source, results, out, err);
     return 0;
 }
 

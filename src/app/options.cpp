@@ -284,7 +284,7 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
 
 std::string AnalyzeUsageText() {
     return "Usage: tripleheap analyze --level N --deals K [--seed S] [--jobs J] [--csv FILE] [--map FILE]\n"
-           "                          [--budget NODES] [--assets DIR]\n"
+           "                          [--budget NODES] [--assets DIR] [--solutions DIR [--step S]]\n"
            "\n"
            "Deals K heaps of level N as the game deals them (deal i from the seed SplitMix64(S + i)) and\n"
            "plays each with the autoplay bot, without and with skills, and with an exhaustive solver\n"
@@ -302,12 +302,16 @@ std::string AnalyzeUsageText() {
            std::to_string(kDefaultSolverBudget) +
            ")\n"
            "  --assets DIR     the game's resource folder (default: next to the executable)\n"
+           "  --solutions DIR  play each winnable deal's solution in the game (level 0 or 1) and write\n"
+           "                   it to DIR as a recording that --replay plays to the won level\n"
+           "  --step S         --solutions: seconds of game time per frame (default 1/60)\n"
            "  --help           print this help and exit\n";
 }
 
 std::optional<AnalyzeOptions> ParseAnalyzeOptions(int argc, const char* const* argv, std::string& error) {
     AnalyzeOptions o;
     o.budget = kDefaultSolverBudget;
+    bool stepGiven = false;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
         std::string v;
@@ -361,6 +365,16 @@ std::optional<AnalyzeOptions> ParseAnalyzeOptions(int argc, const char* const* a
         } else if (arg == "--assets") {
             if (!value()) return std::nullopt;
             o.assetDir = v;
+        } else if (arg == "--solutions") {
+            if (!value()) return std::nullopt;
+            o.solutions = v;
+        } else if (arg == "--step") {
+            if (!value()) return std::nullopt;
+            if (!ParseDouble(v, o.step) || o.step <= 0.0 || o.step > 1.0) {
+                error = "analyze: --step needs seconds above 0 and at most 1, not \"" + v + "\"";
+                return std::nullopt;
+            }
+            stepGiven = true;
         } else {
             error = "analyze: unknown option " + arg + " (see tripleheap analyze --help)";
             return std::nullopt;
@@ -374,6 +388,17 @@ std::optional<AnalyzeOptions> ParseAnalyzeOptions(int argc, const char* const* a
     if (!o.csv.empty() && !o.map.empty() && SameFile(o.csv, o.map)) {
         error = "analyze: --csv " + o.csv.string() + " is the --map file " + o.map.string() +
                 ": the table would overwrite the map";
+        return std::nullopt;
+    }
+    if (stepGiven && o.solutions.empty()) {
+        error = "analyze: --step is the step of the --solutions recordings, and there is no --solutions";
+        return std::nullopt;
+    }
+    // The game plays only its own maps, and of the level rows only those of the day's run.
+    if (!o.solutions.empty() && (!o.map.empty() || o.level > kLastRunLevel)) {
+        error = "analyze: --solutions plays the deals in the game, which plays level 0 to " +
+                std::to_string(kLastRunLevel) + " of the run on their own maps" +
+                (o.map.empty() ? ", not level " + std::to_string(o.level) : ", not --map " + o.map.string());
         return std::nullopt;
     }
     return o;

@@ -61,9 +61,11 @@ struct AnalyzeOptions {
     std::uint64_t seed = 1;
     int jobs = 0; // 0: one per hardware thread
     std::filesystem::path csv;
-    std::filesystem::path map;      // a map file instead of the level's own map
-    std::filesystem::path assetDir; // the game's resources (default: next to the executable)
-    std::uint64_t budget = 0;       // positions the solver may search per deal
+    std::filesystem::path map;       // a map file instead of the level's own map
+    std::filesystem::path assetDir;  // the game's resources (default: next to the executable)
+    std::uint64_t budget = 0;        // positions the solver may search per deal
+    std::filesystem::path solutions; // a recording of the game won by each winnable deal's solution
+    double step = 1.0 / 60.0;        // the game's seconds a frame in those recordings
 };
 
 // Parses the arguments after "analyze"; on a bad flag returns nullopt and a message.

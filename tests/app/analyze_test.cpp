@@ -10,6 +10,7 @@
 #include "app/game_session.h"
 #include "app/game_state_report.h"
 #include "app/options.h"
+#include "app/solution_recording.h"
 #include "engine/calendar.h"
 #include "engine/random.h"
 #include "playtest/level_model.h"
@@ -116,6 +117,53 @@ TEST(Analyze, ADealSeedStartsTheLevelOnTheAnalysersDeal) {
     }
 }
 
+// A solution the game does not play as the solver does is refused, saying where, rather than
+// written down: the game's items are not the deal's, an item is covered in the game, the item is
+// not there, the moves stop short of the win.
+TEST(Analyze, ASolutionTheGameDoesNotPlayIsRefused) {
+    AnalyzeOptions o;
+    o.level = 1;
+    o.assetDir = GAME_ASSETS;
+    std::string error;
+    const std::optional<HeapSource> source = LoadHeapSource(o, error);
+    ASSERT_TRUE(source) << error;
+    auto deal = [&](std::uint64_t seed) {
+        engine::Random random;
+        random.Seed(seed);
+        return heap_rule::Deal(source->positions, source->groups, source->kinds, random);
+    };
+    const std::uint64_t seed = DealSeed(1, 0);
+    SolutionDeal good{1, seed, deal(seed), {}};
+    LevelModel level(good.heap);
+    good.moves = solver::Solve(level, 100000).moves;
+    ASSERT_FALSE(good.moves.empty());
+    int covered = 0;
+    while (level.coveredNum(covered) == 0)
+        ++covered;
+    struct Case {
+        const char* name;
+        SolutionDeal deal;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"another deal's heap", {1, seed, deal(DealSeed(1, 1)), good.moves}, "the game's item"},
+        {"a covered item", {1, seed, good.heap, {covered}}, "cannot be taken"},
+        {"an item beyond the heap",
+         {1, seed, good.heap, {static_cast<int>(good.heap.size())}},
+         "not in the game's heap"},
+        {"short of the win",
+         {1, seed, good.heap, {good.moves.begin(), good.moves.begin() + 4}},
+         "leave items in the heap"},
+    };
+    NativeLibrary::SetFolder(std::filesystem::path(GAME_ASSETS).parent_path());
+    for (const Case& c : cases) {
+        std::string why;
+        EXPECT_FALSE(RecordSolution(c.deal, GAME_ASSETS, 1.0 / 60.0, &why)) << c.name;
+        EXPECT_NE(why.find(c.said), std::string::npos) << c.name << ": " << why;
+    }
+    NativeLibrary::SetFolder({});
+}
+
 TEST(Analyze, TheThreadsDoNotChangeTheOutput) {
     testing_support::TempDir dir;
     auto run = [&](int jobs, std::string& table, std::string& csv) {
@@ -159,6 +207,10 @@ TEST(Analyze, BadFlagsExitWithTwoAndSayWhy) {
         {{"--level", "1", "--deals", "5", "--jobs", "0"}, "--jobs"},
         {{"--level", "1", "--deals", "5", "--budget"}, "--budget"},
         {{"--level", "1", "--deals", "5", "--frames", "3"}, "--frames"},
+        {{"--level", "2", "--deals", "5", "--solutions", "s"}, "--solutions"},
+        {{"--level", "1", "--deals", "5", "--step", "0.015625"}, "--step"},
+        {{"--level", "1", "--deals", "5", "--solutions", "s", "--step", "0"}, "--step"},
+        {{"--level", "1", "--deals", "5", "--map", "m.json", "--solutions", "s"}, "--solutions"},
     };
     for (const auto& [args, named] : cases) {
         std::ostringstream out, err;

@@ -1,0 +1,117 @@
+# The analyser's solutions played in the game: `analyze --solutions` writes a recording for each
+# winnable deal without changing a figure of the table; each recording, replayed headless in a
+# data folder of its own, ends where it was recorded with level 1 won (the saved run at level 2),
+# at 1/60 s and at 1/64 s; and a solution played first in its process is the same file, byte for
+# byte, as played last.
+file(REMOVE_RECURSE ${DATA})
+file(MAKE_DIRECTORY ${DATA})
+set(deals 22)
+set(analyze analyze --level 1 --deals ${deals} --seed 1 --jobs 2 --budget 100000)
+
+function(run_analyze out)
+  execute_process(COMMAND ${GAME} ${analyze} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "tripleheap ${analyze} ${ARGN} exited with ${rc}:\n${said}${err}")
+  endif()
+  # All but the timing.
+  string(FIND "${said}" "time: " at)
+  string(SUBSTRING "${said}" 0 ${at} table)
+  set(${out} "${table}" PARENT_SCOPE)
+endfunction()
+
+# The recording is of level 1 on deal `seed` at `step`, and its replay in a data folder of its
+# own ends where it was recorded, the run saved past level 1 won.
+function(replay_wins file seed step)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "no recording ${file}")
+  endif()
+  file(STRINGS ${file} lines)
+  list(GET lines 0 header)
+  list(GET lines -1 end)
+  if(NOT header MATCHES "^{\"format\":1,\"game\":\"${VERSION}\",.*\"step\":${step},.*\"level\":1,\"dealSeed\":${seed}}$")
+    message(FATAL_ERROR "${file}: not a recording of level 1 on deal ${seed} at a step of ${step}:\n${header}")
+  endif()
+  if(NOT end MATCHES "^{\"end\":[0-9]+,\"digest\":\"([0-9a-f]+)\"}$")
+    message(FATAL_ERROR "${file}: no end line:\n${end}")
+  endif()
+  set(digest ${CMAKE_MATCH_1})
+  get_filename_component(name ${file} NAME_WE)
+  set(data ${DATA}/replay-${name}-${step})
+  execute_process(COMMAND ${GAME} --headless --replay ${file} --data-dir ${data}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT said STREQUAL "digest: ${digest}\n")
+    message(FATAL_ERROR "the replay of ${file} exited with ${rc}, not at its recorded end ${digest}:\n${said}${err}")
+  endif()
+  file(READ ${data}/settings.json settings)
+  string(JSON level GET "${settings}" CurLevel)
+  if(NOT level EQUAL 2)
+    message(FATAL_ERROR "the replay of ${file} left the run at level ${level}, not past level 1 won")
+  endif()
+endfunction()
+
+run_analyze(alone --csv ${DATA}/alone.csv)
+run_analyze(with --csv ${DATA}/with.csv --solutions ${DATA}/solutions)
+if(NOT alone STREQUAL with)
+  message(FATAL_ERROR "--solutions changed the table:\n${alone}\n--- with it ---\n${with}")
+endif()
+file(READ ${DATA}/alone.csv csv)
+file(READ ${DATA}/with.csv csv_with)
+if(NOT csv STREQUAL csv_with)
+  message(FATAL_ERROR "--solutions changed the CSV table:\n${csv}\n--- with it ---\n${csv_with}")
+endif()
+
+# The winnable deals, by their place and seed.
+file(STRINGS ${DATA}/alone.csv rows)
+set(seeds "")
+set(last -1)
+foreach(row IN LISTS rows)
+  if(row MATCHES "^([0-9]+),([0-9]+),[^,]*,[^,]*,[^,]*,[^,]*,winnable,")
+    list(APPEND seeds ${CMAKE_MATCH_2})
+    set(last ${CMAKE_MATCH_1})
+    set(last_seed ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+list(LENGTH seeds winnable)
+if(winnable LESS 20)
+  message(FATAL_ERROR "only ${winnable} of ${deals} deals are winnable; the test wants 20:\n${csv}")
+endif()
+file(GLOB written RELATIVE ${DATA}/solutions ${DATA}/solutions/*)
+list(LENGTH written count)
+if(NOT count EQUAL winnable)
+  message(FATAL_ERROR "${winnable} winnable deals, but the folder holds: ${written}")
+endif()
+
+foreach(seed IN LISTS seeds)
+  replay_wins(${DATA}/solutions/level1-seed${seed}.jsonl ${seed} "0\\.016666666666666666")
+endforeach()
+
+# At an exact binary step too.
+execute_process(COMMAND ${GAME} analyze --level 1 --deals 2 --seed 1 --jobs 1 --budget 100000 --step 0.015625
+                        --solutions ${DATA}/sixty-fourth RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "analyze --step 0.015625 --solutions exited with ${rc}:\n${said}${err}")
+endif()
+# Both deals are winnable.
+file(GLOB binary ${DATA}/sixty-fourth/*)
+list(LENGTH binary count)
+if(NOT count EQUAL 2)
+  message(FATAL_ERROR "two winnable deals at 1/64 s, but the folder holds: ${binary}")
+endif()
+foreach(file IN LISTS binary)
+  string(REGEX MATCH "seed([0-9]+)\\.jsonl$" named ${file})
+  replay_wins(${file} ${CMAKE_MATCH_1} "0\\.015625")
+endforeach()
+
+# The last solution of the run, played first in a run of its own: the same bytes.
+math(EXPR alone_seed "1 + ${last}")
+execute_process(COMMAND ${GAME} analyze --level 1 --deals 1 --seed ${alone_seed} --jobs 1 --budget 100000
+                        --solutions ${DATA}/again RESULT_VARIABLE rc OUTPUT_VARIABLE said ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "analyze --seed ${alone_seed} --deals 1 --solutions exited with ${rc}:\n${said}${err}")
+endif()
+file(READ ${DATA}/solutions/level1-seed${last_seed}.jsonl first)
+file(READ ${DATA}/again/level1-seed${last_seed}.jsonl second)
+if(NOT first STREQUAL second)
+  message(FATAL_ERROR "deal ${last_seed}'s recording differs when it is played first in its run")
+endif()
+file(REMOVE_RECURSE ${DATA})
