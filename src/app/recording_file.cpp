@@ -144,7 +144,8 @@ void RecordingWriter::Frame(const RecordedFrame& frame) {
 
 std::string RecordingWriter::Unsettled() const {
     std::string lines;
-    if (idle_ > 0) lines += Dump({{"idle", idle_}}) + "\n";
+    // Asked for every frame: the common line without building JSON for it.
+    if (idle_ > 0) lines += "{\"idle\":" + std::to_string(idle_) + "}\n";
     if (!idleMicros_.empty()) {
         // Each step after the first as its change from the one before: a few digits at most.
         nlohmann::json steps = nlohmann::json::array({idleMicros_[0]});
