@@ -62,6 +62,8 @@ void RunRecorder::Finish(const std::string& digest) {
 void RunRecorder::Flush() {
     flushed_ = std::chrono::steady_clock::now();
     writer_.Settle();
+    // Taken now: a crash while it is written must not write it once more.
+    recording_tail::Set({});
     const std::string text = writer_.Take();
     for (Sink& s : sinks_)
         Write(s, text);

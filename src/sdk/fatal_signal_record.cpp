@@ -33,7 +33,7 @@ char g_path[4096];
 std::atomic<bool> g_armed{false};
 std::atomic<bool> g_leftToJava{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-// "recording <name>\n" lines; the length is stored after the text.
+// "recording <name>\n" lines, their length published once they are whole.
 char g_recordings[16384];
 std::atomic<std::size_t> g_recordingsLength{0};
 std::atomic<FatalSignalRecord::LastWrites> g_lastWrites{nullptr};
