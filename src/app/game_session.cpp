@@ -82,6 +82,7 @@ GameSession::GameSession(const SessionConfig& config, engine::Backend* window)
     GameOptions::devKeys = config.devKeys;
     GameOptions::startLevel = config.startLevel;
     GameOptions::dealSeed = config.dealSeed;
+    deliberate_fault::Arm(config.deliberateFault);
     engine_ = std::make_unique<engine::Engine>(ec);
     engine_->SetBackend(window ? window : &backend_);
     RegisterGameComponents();

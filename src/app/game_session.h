@@ -9,6 +9,7 @@
 
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
+#include "shell/deliberate_fault.h"
 
 class DesktopHost;
 class JavaRuntime;
@@ -25,6 +26,8 @@ struct SessionConfig {
     bool devKeys = false;
     std::optional<int> startLevel;
     std::optional<std::uint64_t> dealSeed;
+    // For developers: the crash the game makes on purpose.
+    deliberate_fault::Fault deliberateFault = deliberate_fault::Fault::None;
     // Of every text the game and its SDK screens show.
     engine::Language language = engine::Language::Chinese;
     // The desktop device SDK: its libraries next to the executable, its activity and screens.

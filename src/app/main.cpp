@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
     config.devKeys = o.dev;
     config.startLevel = o.level;
     config.dealSeed = o.dealSeed;
+    if (o.deliberateFault) config.deliberateFault = *deliberate_fault::Parse(*o.deliberateFault);
     config.deviceSdk = true;
     config.channel = o.channel;
     config.adsMode = o.ads;
@@ -255,6 +256,10 @@ int main(int argc, char** argv) {
     }
     config.language = o.language ? *o.language : engine::SystemLanguage();
     if (tape.replay) ApplyReplay(*tape.replay, config);
+    // Said before it strikes, so a developer who forgot the flag knows the crash is no bug.
+    if (config.deliberateFault != deliberate_fault::Fault::None)
+        std::cerr << "tripleheap: " << (o.deliberateFault ? "" : "the recording's ") << "--deliberate-fault "
+                  << deliberate_fault::Name(config.deliberateFault) << ": this run crashes on purpose\n";
     // The map view judges the art: it needs the main scene, not the start-up before it.
     if (o.viewMap > 0) config.startScene = GameLoder::kMainScene;
 

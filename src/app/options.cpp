@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "shell/deliberate_fault.h"
+
 namespace {
 
 template <class T>
@@ -90,6 +92,10 @@ std::string UsageText() {
            "  --level N           developers: today's run at level N (0 or 1) from the start\n"
            "  --deal-seed S       developers: each heap dealt from seed S, as deal S of\n"
            "                      tripleheap analyze (whose CSV names each deal's seed)\n"
+           "  --deliberate-fault NAME\n"
+           "                      developers: the game crashes on purpose, to test crash reports and\n"
+           "                      replays; NAME: null-at-third-landing (the third item to land in\n"
+           "                      the bar reads through a null pointer)\n"
            "  --version           print the version and exit\n"
            "  --help              print this help and exit\n"
            "\n"
@@ -162,6 +168,14 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::stri
                 return std::nullopt;
             }
             o.dealSeed = seed;
+        } else if (arg == "--deliberate-fault") {
+            if (!value(v)) return std::nullopt;
+            if (!deliberate_fault::Parse(v)) {
+                error = "--deliberate-fault needs the name of a fault: " +
+                        std::string(deliberate_fault::Names()) + ", not \"" + v + "\"";
+                return std::nullopt;
+            }
+            o.deliberateFault = v;
         } else if (arg == "--data-dir") {
             if (!value(v)) return std::nullopt;
             o.dataDir = v;

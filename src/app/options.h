@@ -39,6 +39,8 @@ struct Options {
     // `tripleheap analyze` deals them.
     std::optional<int> level;
     std::optional<std::uint64_t> dealSeed;
+    // For developers: the game crashes on purpose, as this fault says (deliberate_fault::Parse).
+    std::optional<std::string> deliberateFault;
 };
 
 // Parses argv; on a bad flag returns nullopt and a message for the player.

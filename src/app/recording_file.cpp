@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "shell/deliberate_fault.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ RecordingWriter::RecordingWriter(const RecordingHeader& header) : header_(header
     h["window"] = header.window;
     if (header.level) h["level"] = *header.level;
     if (header.dealSeed) h["dealSeed"] = *header.dealSeed;
+    if (header.deliberateFault) h["deliberateFault"] = *header.deliberateFault;
     headerLine_ = h.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
@@ -140,15 +142,22 @@ void RecordingWriter::Frame(const RecordedFrame& frame) {
     Line(Dump(f));
 }
 
-void RecordingWriter::Settle() {
-    if (idle_ > 0) Line(Dump({{"idle", idle_}}));
+std::string RecordingWriter::Unsettled() const {
+    std::string lines;
+    // Asked for every frame: the common line without building JSON for it.
+    if (idle_ > 0) lines += "{\"idle\":" + std::to_string(idle_) + "}\n";
     if (!idleMicros_.empty()) {
         // Each step after the first as its change from the one before: a few digits at most.
         nlohmann::json steps = nlohmann::json::array({idleMicros_[0]});
         for (std::size_t i = 1; i < idleMicros_.size(); ++i)
             steps.push_back(idleMicros_[i] - idleMicros_[i - 1]);
-        Line(Dump({{"idle_us", std::move(steps)}}));
+        lines += Dump({{"idle_us", std::move(steps)}}) + "\n";
     }
+    return lines;
+}
+
+void RecordingWriter::Settle() {
+    text_ += Unsettled();
     idle_ = 0;
     idleMicros_.clear();
 }
@@ -244,6 +253,12 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
                 if (!deal->is_number_unsigned())
                     return fail("the header's dealSeed must be a whole number from 0");
                 h.dealSeed = deal->get<std::uint64_t>();
+            }
+            if (const auto fault = j.find("deliberateFault"); fault != j.end()) {
+                if (!fault->is_string() || !deliberate_fault::Parse(fault->get<std::string>()))
+                    return fail("the header's deliberateFault must name a fault of the game: " +
+                                std::string(deliberate_fault::Names()));
+                h.deliberateFault = fault->get<std::string>();
             }
             continue;
         }

@@ -25,6 +25,7 @@ struct RecordingHeader {
     bool window = false;                   // the device SDK showed its screens (adverts, the exit dialog)
     std::optional<int> level;              // --level: today's run started at this level
     std::optional<std::uint64_t> dealSeed; // --deal-seed: the heaps' own seed
+    std::optional<std::string> deliberateFault; // --deliberate-fault: the crash the run makes on purpose
     bool operator==(const RecordingHeader&) const = default;
 };
 
@@ -46,6 +47,9 @@ public:
     void Frame(const RecordedFrame& frame);
     // Puts the frames still counted in the text; then text() holds every frame so far.
     void Settle();
+    // The text not yet taken, and the lines that Settle would add to it now.
+    const std::string& text() const { return text_; }
+    std::string Unsettled() const;
     // The last line: how many frames the run had and the digest of its end.
     void End(const std::string& digest);
     // The text not yet taken, which is then forgotten.

@@ -1,19 +1,25 @@
 #include "app/run_recorder.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "app/recording_tail.h"
 #include "engine/log.h"
+#include "sdk/fatal_signal_record.h"
 
 RunRecorder::RunRecorder(const RecordingHeader& header)
     : writer_(header), screen_(header.screenWidth, header.screenHeight),
-      flushed_(std::chrono::steady_clock::now()) {}
+      flushed_(std::chrono::steady_clock::now()) {
+    FatalSignalRecord::SetLastWrites(&recording_tail::WriteOut);
+}
 
 RunRecorder::~RunRecorder() {
     Flush();
     Close();
+    FatalSignalRecord::SetLastWrites(nullptr);
 }
 
 bool RunRecorder::AddFile(const std::filesystem::path& file, std::string* error) {
@@ -25,6 +31,7 @@ bool RunRecorder::AddFile(const std::filesystem::path& file, std::string* error)
     sinks_.push_back({file, fd});
     // The header is there from the start, in every file.
     Write(sinks_.back(), writer_.headerLine());
+    KeepTail();
     return true;
 }
 
@@ -38,6 +45,8 @@ void RunRecorder::BeforeFrame(double& delta, std::vector<engine::InputEvent>& qu
         f.screen = screen_;
     }
     writer_.Frame(f);
+    // Before the frame runs: a crash in it leaves the frame in the files.
+    KeepTail();
 }
 
 void RunRecorder::AfterFrame(engine::Engine&) {
@@ -53,9 +62,21 @@ void RunRecorder::Finish(const std::string& digest) {
 void RunRecorder::Flush() {
     flushed_ = std::chrono::steady_clock::now();
     writer_.Settle();
+    // Taken now: a crash while it is written must not write it once more.
+    recording_tail::Set({});
     const std::string text = writer_.Take();
     for (Sink& s : sinks_)
         Write(s, text);
+    KeepTail();
+}
+
+void RunRecorder::KeepTail() {
+    std::array<int, recording_tail::kFiles> fds;
+    fds.fill(-1);
+    for (std::size_t i = 0; i < sinks_.size() && i < fds.size(); ++i)
+        fds[i] = sinks_[i].fd;
+    recording_tail::SetFiles(fds);
+    if (!recording_tail::Set(writer_.text(), writer_.Unsettled())) Flush();
 }
 
 void RunRecorder::Write(Sink& s, const std::string& text) {
@@ -74,6 +95,8 @@ void RunRecorder::Write(Sink& s, const std::string& text) {
 }
 
 void RunRecorder::Close() {
+    recording_tail::SetFiles({});
+    recording_tail::Set({});
     for (Sink& s : sinks_)
         if (s.fd >= 0) {
             ::close(s.fd);

@@ -8,8 +8,10 @@
 #include "app/recording_file.h"
 #include "engine/frame_tap.h"
 
-// Writes the run down as the game receives it, into each of its files, at least once a second
-// and at the end, so that a run that is killed leaves all but its last second.
+// Writes the run down as the game receives it, into each of its files, at least every half
+// second and at the end, so that a run that is killed leaves all but its last half second. A
+// run that crashes on the game's thread leaves every frame up to the crash: what is not in the
+// files yet is kept, frame by frame, for the fatal signal's handler to write out.
 class RunRecorder : public engine::FrameTap {
 public:
     explicit RunRecorder(const RecordingHeader& header);
@@ -26,6 +28,8 @@ public:
 
 private:
     void Flush();
+    // Hands what a flush would write now to the fatal signal's handler.
+    void KeepTail();
     void Close();
 
     RecordingWriter writer_;

@@ -2,11 +2,13 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/game_session.h"
 #include "app/options.h"
 #include "app/run_recordings.h"
 #include "engine/calendar.h"
+#include "sdk/fatal_signal_record.h"
 #include "ui/feedback_box.h"
 
 std::optional<Recording> LoadReplay(const Options& o, const std::string& gameVersion, std::string* error) {
@@ -43,6 +45,10 @@ std::optional<Recording> LoadReplay(const Options& o, const std::string& gameVer
     if (o.dealSeed && o.dealSeed != h.dealSeed)
         return fail(against("--deal-seed", std::to_string(*o.dealSeed),
                             h.dealSeed ? "--deal-seed " + std::to_string(*h.dealSeed) : "no --deal-seed"));
+    if (o.deliberateFault && o.deliberateFault != h.deliberateFault)
+        return fail(against("--deliberate-fault", *o.deliberateFault,
+                            h.deliberateFault ? "--deliberate-fault " + *h.deliberateFault
+                                              : "no --deliberate-fault"));
     return r;
 }
 
@@ -58,6 +64,9 @@ void ApplyReplay(const Recording& recording, SessionConfig& config) {
     config.sdkScreens = h.window;
     config.startLevel = h.level;
     config.dealSeed = h.dealSeed;
+    // A crash the run made on purpose, the replay makes again.
+    config.deliberateFault =
+        deliberate_fault::Parse(h.deliberateFault.value_or("")).value_or(deliberate_fault::Fault::None);
     // The day the run was played on, for what the game does on a new day.
     engine::SetTodayForTesting(engine::LocalDate{h.date / 10000, h.date / 100 % 100, h.date % 100});
 }
@@ -78,10 +87,14 @@ std::unique_ptr<RunRecorder> StartRecording(const Options& o, const SessionConfi
     h.window = config.sdkScreens.value_or(!o.headless);
     h.level = config.startLevel;
     h.dealSeed = config.dealSeed;
+    if (config.deliberateFault != deliberate_fault::Fault::None)
+        h.deliberateFault = deliberate_fault::Name(config.deliberateFault);
     auto recorder = std::make_unique<RunRecorder>(h);
     if (!o.record.empty() && !recorder->AddFile(o.record, error)) return nullptr;
     std::string why;
     const std::filesystem::path kept = NewRunRecording(config.dataDir, &why);
+    // A crash report names them: the data folder's as the crash folder beside it finds it.
+    std::vector<std::string> names;
     if (kept.empty() || !recorder->AddFile(kept, &why)) {
         // A data folder that cannot be written has been said already.
         engine::log().Info("this run is not kept among the last runs' recordings: " + why);
@@ -89,7 +102,11 @@ std::unique_ptr<RunRecorder> StartRecording(const Options& o, const SessionConfi
     } else {
         feedback_box::SetRunRecording(kept.filename().string());
         PruneRunRecordings(config.dataDir);
+        names.push_back((std::filesystem::path(kRecordingsFolder) / kept.filename()).string());
     }
+    std::error_code ec;
+    if (!o.record.empty()) names.push_back(std::filesystem::absolute(o.record, ec).string());
+    FatalSignalRecord::NameRecordings(names);
     session.engine().SetFrameTap(recorder.get());
     return recorder;
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/animator.h"
 #include "engine/ui/image.h"
 #include "sdk/zo_game.h"
+#include "shell/deliberate_fault.h"
 #include "shell/main_manager.h"
 #include "shell/tools_manager.h"
 #include "wallet/data_manager.h"
@@ -123,6 +124,7 @@ std::optional<BoxMoveData> PanelBoxHandle::Get3DPos(const BoxData3DPtr& item) {
 
 void PanelBoxHandle::AddBox(const BoxData3DPtr& data) {
     if (m_listBox.empty()) return;
+    deliberate_fault::ItemLanded();
     const int own = std::clamp(data->UIIndex, 0, kSlots - 1);
     int empty = -1;
     for (int i = 0; i < own; ++i)

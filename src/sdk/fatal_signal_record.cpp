@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,17 @@ char g_path[4096];
 std::atomic<bool> g_armed{false};
 std::atomic<bool> g_leftToJava{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+// "recording <name>\n" lines, their length published once they are whole.
+char g_recordings[16384];
+std::atomic<std::size_t> g_recordingsLength{0};
+std::atomic<FatalSignalRecord::LastWrites> g_lastWrites{nullptr};
+static_assert(std::atomic<FatalSignalRecord::LastWrites>::is_always_lock_free);
+// A sanitizer's handler after ours, or an abort on its way out, finds the writing done.
+std::atomic<bool> g_written{false};
+// What handled each signal before us, to pass a fault on to.
+std::array<struct sigaction, kSignals.size()> g_previous{};
+
+constexpr std::string_view kRecordingLine = "recording ";
 
 // A stack overflow leaves no stack for the handler; it runs on this one instead (main thread).
 alignas(16) char g_altStack[64 * 1024];
@@ -45,29 +57,45 @@ void WriteAll(int fd, const char* text, std::size_t size) {
     }
 }
 
-void OnFatalSignal(int number) {
-    if (g_armed.load()) {
-        const int fd =
-            ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-        if (fd >= 0) {
-            char digits[16];
-            int len = 0;
-            for (unsigned v = static_cast<unsigned>(number); len == 0 || v > 0; v /= 10)
-                digits[len++] = static_cast<char>('0' + v % 10);
-            char line[64];
-            std::size_t at = 0;
-            while (len > 0)
-                line[at++] = digits[--len];
-            line[at++] = ' ';
-            const char* name = FatalSignalRecord::Name(number);
-            for (const char* p = name ? name : "SIGNAL"; *p && at < sizeof line - 1; ++p)
-                line[at++] = *p;
-            line[at++] = '\n';
-            WriteAll(fd, line, at);
-            ::close(fd);
-        }
+void WriteRecord(int number) {
+    const int fd = ::open(g_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (fd < 0) return;
+    char digits[16];
+    int len = 0;
+    for (unsigned v = static_cast<unsigned>(number); len == 0 || v > 0; v /= 10)
+        digits[len++] = static_cast<char>('0' + v % 10);
+    char line[64];
+    std::size_t at = 0;
+    while (len > 0)
+        line[at++] = digits[--len];
+    line[at++] = ' ';
+    const char* name = FatalSignalRecord::Name(number);
+    for (const char* p = name ? name : "SIGNAL"; *p && at < sizeof line - 1; ++p)
+        line[at++] = *p;
+    line[at++] = '\n';
+    WriteAll(fd, line, at);
+    WriteAll(fd, g_recordings, g_recordingsLength.load());
+    ::close(fd);
+}
+
+void OnFatalSignal(int number, siginfo_t* info, void*) {
+    const int savedErrno = errno;
+    if (!g_written.exchange(true)) {
+        if (FatalSignalRecord::LastWrites writes = g_lastWrites.load()) writes();
+        if (g_armed.load()) WriteRecord(number);
     }
-    // The default action ends the process as it would have without us (core dump included).
+    std::size_t handled = 0;
+    while (handled < kSignals.size() && kSignals[handled].number != number)
+        ++handled;
+    // A fault of the processor: the instruction faults again as the handler returns, now into
+    // what handled it before, with the stack of the fault.
+    if (info && info->si_code > 0 && handled < kSignals.size()) {
+        ::sigaction(number, &g_previous[handled], nullptr);
+        errno = savedErrno;
+        return;
+    }
+    // Sent (kill, raise, abort): the default action ends the process as it would have without
+    // us (core dump included).
     struct sigaction dfl {};
     dfl.sa_handler = SIG_DFL;
     ::sigemptyset(&dfl.sa_mask);
@@ -99,12 +127,12 @@ void InstallHandlers() {
     alt.ss_sp = g_altStack;
     alt.ss_size = sizeof g_altStack;
     ::sigaltstack(&alt, nullptr);
-    for (const Handled& h : kSignals) {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
         struct sigaction sa {};
-        sa.sa_handler = &OnFatalSignal;
+        sa.sa_sigaction = &OnFatalSignal;
         ::sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_ONSTACK | SA_RESETHAND;
-        ::sigaction(h.number, &sa, nullptr);
+        sa.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+        ::sigaction(kSignals[i].number, &sa, &g_previous[i]);
     }
 }
 
@@ -146,6 +174,26 @@ void FatalSignalRecord::Disarm() {
     g_armed.store(false);
 }
 
+void FatalSignalRecord::NameRecordings(const std::vector<std::string>& names) {
+    g_recordingsLength.store(0);
+    std::size_t at = 0;
+    for (const std::string& name : names) {
+        if (name.empty() || name.find('\n') != std::string::npos ||
+            at + kRecordingLine.size() + name.size() + 1 > sizeof g_recordings)
+            continue;
+        std::memcpy(g_recordings + at, kRecordingLine.data(), kRecordingLine.size());
+        at += kRecordingLine.size();
+        std::memcpy(g_recordings + at, name.data(), name.size());
+        at += name.size();
+        g_recordings[at++] = '\n';
+    }
+    g_recordingsLength.store(at);
+}
+
+void FatalSignalRecord::SetLastWrites(LastWrites writes) {
+    g_lastWrites.store(writes);
+}
+
 void FatalSignalRecord::LeaveSignalsToJava() {
     g_leftToJava.store(true);
 }
@@ -163,14 +211,23 @@ std::optional<FatalSignalRecord::Pending> FatalSignalRecord::Read(const std::fil
                               " is not a regular file; it is left alone and not read");
         return std::nullopt;
     }
-    char buffer[128];
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; text.size() < sizeof g_recordings + 64 && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
     ::close(fd);
     Pending p;
-    std::string line(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-    line = line.substr(0, line.find('\n'));
-    std::istringstream fields(line);
+    std::istringstream fields(text.substr(0, text.find('\n')));
     fields >> p.number >> p.name;
+    // Only whole lines: a name cut short by the crash names no file.
+    for (std::size_t at = text.find('\n'); at != std::string::npos && at + 1 < text.size();) {
+        const std::size_t end = text.find('\n', at + 1);
+        if (end == std::string::npos) break;
+        const std::string_view next(text.data() + at + 1, end - at - 1);
+        if (next.starts_with(kRecordingLine) && next.size() > kRecordingLine.size())
+            p.recordings.emplace_back(next.substr(kRecordingLine.size()));
+        at = end;
+    }
     // A record cut short by the crash still says that the run ended on a signal.
     if (const char* known = Name(p.number)) p.name = known;
     if (p.name.empty()) p.name = "SIGNAL";

@@ -181,7 +181,11 @@ void ZoCrash::init() {
     if (!pending) return;
     try {
         // Not "uncaught": a crash of the previous run must never make the SDK end this one.
-        reportException(false, pending->name, kSignalReason,
+        std::string reason = kSignalReason;
+        // The recording plays the run again, up to its crash.
+        for (const std::string& file : pending->recordings)
+            reason += "\nits recording: " + file;
+        reportException(false, pending->name, reason,
                         "fatal signal " + std::to_string(pending->number) + " (" + pending->name + ")");
         FatalSignalRecord::Remove(record);
     } catch (...) {

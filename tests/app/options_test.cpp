@@ -42,6 +42,10 @@ TEST(Options, ReadsTheFlags) {
     EXPECT_TRUE(Parse({"--headless", "--autoplay", "--seed", "3"}, error)->autoplay) << error;
     EXPECT_TRUE(Parse({"--fullscreen"}, error)->fullscreen) << error;
     EXPECT_TRUE(o->javaActivity.empty());
+    EXPECT_EQ(o->deliberateFault, std::nullopt) << "a crash on purpose only when named";
+    EXPECT_EQ(Parse({"--deliberate-fault", "null-at-third-landing"}, error)->deliberateFault,
+              "null-at-third-landing")
+        << error;
     auto java = Parse(
         {"--java-activity", "org.example.Sdk$Activity", "--java-class-path", "a.jar::b/classes:"}, error);
     ASSERT_TRUE(java) << error;
@@ -79,6 +83,9 @@ TEST(Options, BadFlagsAreRefusedWithAReason) {
         {"--java-activity", "org..Activity"},
         {"--java-activity", ".Activity"},
         {"--java-class-path", "a.jar"},
+        {"--deliberate-fault"},
+        {"--deliberate-fault", "null"},
+        {"--deliberate-fault", "Null-At-Third-Landing"},
     };
     for (const auto& c : cases) {
         std::string error;

@@ -24,6 +24,7 @@ RecordingHeader Header(std::optional<double> step) {
     if (step) {
         h.level = 1;
         h.dealSeed = 42;
+        h.deliberateFault = "null-at-third-landing";
     }
     return h;
 }
@@ -203,7 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"RealTimeFramesWithoutTheirSteps", kGoodHeader + "\n{\"idle\":5}\n", "header's step"},
         BrokenCase{"AStepBelowNothing", kGoodHeader + "\n{\"idle_us\":[8000,-9000]}\n", "from 0"},
         BrokenCase{"ALevelOutsideTheRun", kGoodHeader.substr(0, kGoodHeader.size() - 1) + ",\"level\":2}\n",
-                   "the header's level must be"}),
+                   "the header's level must be"},
+        BrokenCase{"AFaultTheGameDoesNotMake",
+                   kGoodHeader.substr(0, kGoodHeader.size() - 1) + ",\"deliberateFault\":\"segv\"}\n",
+                   "the header's deliberateFault must name a fault of the game: null-at-third-landing"}),
     [](const ::testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });
 
 } // namespace

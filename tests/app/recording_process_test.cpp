@@ -1,6 +1,7 @@
 // The built game records its runs and plays them again: a recorded run and its replay end in
-// the same state, a killed run leaves all but its last second, the data folder keeps the last
-// three runs, and a recording the game cannot play is refused before anything is written.
+// the same state, a killed run leaves all but its last second, a crashed one every frame up to
+// its crash, which its crash report names and its replay meets again, the data folder keeps the
+// last three runs, and a recording the game cannot play is refused before anything is written.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 
 #include "app/recording_file.h"
 #include "engine/file_io.h"
+#include "sdk/zo_crash.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -29,6 +32,7 @@ namespace {
 struct GameRun {
     int status = -1;
     std::string out, err;
+    int signal = 0; // that ended it
 };
 
 // Starts the game with `args`, stdin from `input`, stdout and stderr into files of `work`.
@@ -36,6 +40,9 @@ pid_t StartGame(const fs::path& work, const std::vector<std::string>& args, cons
     std::ofstream(work / "stdin") << input;
     const pid_t pid = ::fork();
     if (pid == 0) {
+        // A crash on purpose leaves no core dump behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         const int in = ::open((work / "stdin").c_str(), O_RDONLY);
         const int out = ::open((work / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = ::open((work / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -64,7 +71,7 @@ GameRun RunTheGame(const fs::path& work, const std::vector<std::string>& args,
     int status = 0;
     ::waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileText(work / "stdout"),
-            FileText(work / "stderr")};
+            FileText(work / "stderr"), WIFSIGNALED(status) ? WTERMSIG(status) : 0};
 }
 
 // The "digest: ..." line a run printed.
@@ -189,6 +196,60 @@ TEST(RunRecording, AKilledRunLeavesAllButItsLastSecond) {
     EXPECT_FALSE(DigestSaid(replayed.out).empty()) << replayed.out;
 }
 
+// A crash as the build tells it: AddressSanitizer's summary, its kind, place and function, or
+// else the signal that ended the game.
+std::string CrashSaid(const GameRun& run) {
+    std::smatch m;
+    if (std::regex_search(run.err, m, std::regex("SUMMARY: AddressSanitizer: ([^\n]+)\n"))) return m[1].str();
+    return run.signal ? "signal " + std::to_string(run.signal) : "";
+}
+
+TEST(RunRecording, ACrashNamesItsRecordingWhichReplaysToTheSameCrash) {
+    TempDir work;
+    const fs::path data = work.path() / "data", file = fs::absolute(work.path() / "run.jsonl");
+    const std::string struck = "the deliberate fault null-at-third-landing: the third item has landed";
+    const GameRun crashed =
+        RunTheGame(work.path(), {"--headless", "--autoplay", "--seed", "5", "--data-dir", data.string(),
+                                 "--record", file.string(), "--deliberate-fault", "null-at-third-landing"});
+    const std::string crash = CrashSaid(crashed);
+    EXPECT_TRUE(crash == "signal " + std::to_string(SIGSEGV) ||
+                (crash.starts_with("SEGV ") && crash.find("ReadThroughNull") != std::string::npos))
+        << crashed.err;
+    EXPECT_NE(crashed.err.find(struck), std::string::npos) << crashed.err;
+    EXPECT_EQ(DigestSaid(crashed.out), "") << "it never got to the end";
+
+    // The record of the signal names both files the run went to, which hold the same.
+    const std::vector<std::string> kept = FileNames(data / "recordings");
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string named = "recordings/" + kept[0];
+    EXPECT_EQ(FileText(data / "crash" / "pending-signal.txt"), std::to_string(SIGSEGV) +
+                                                                   " SIGSEGV\nrecording " + named +
+                                                                   "\nrecording " + file.string() + "\n");
+    EXPECT_EQ(FileText(data / named), FileText(file));
+    const std::optional<Recording> r = RecordingIn(file);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->digest);
+    EXPECT_EQ(r->header.deliberateFault, "null-at-third-landing");
+
+    // The next launch reports it, naming them.
+    const GameRun next =
+        RunTheGame(work.path(), {"--headless", "--frames", "2", "--data-dir", data.string()});
+    EXPECT_EQ(next.status, 0) << next.err;
+    std::vector<std::string> reports = FileNames(data / "crash");
+    std::erase_if(reports, [](const std::string& name) { return !name.ends_with("-signal.json"); });
+    ASSERT_EQ(reports.size(), 1u) << next.err;
+    EXPECT_EQ(ReadJson(data / "crash" / reports[0])["message"], std::string(ZoCrash::kSignalReason) +
+                                                                    "\nits recording: " + named +
+                                                                    "\nits recording: " + file.string());
+
+    // From the file alone, in another folder: the same crash, where it was.
+    const GameRun replayed = RunTheGame(work.path(), {"--headless", "--replay", (data / named).string(),
+                                                      "--data-dir", (work.path() / "again").string()});
+    EXPECT_EQ(CrashSaid(replayed), crash) << replayed.err;
+    EXPECT_NE(replayed.err.find(struck), std::string::npos) << replayed.err;
+    EXPECT_EQ(DigestSaid(replayed.out), "") << replayed.out;
+}
+
 TEST(RunRecording, TheDataFolderKeepsTheLastThreeRuns) {
     TempDir work;
     const fs::path data = work.path() / "data";
@@ -276,7 +337,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "recording format 7"},
         RefusedCase{"AnotherSeed", "", {"--seed", "6"}, "--seed 6 contradicts the recording"},
         RefusedCase{"AnotherLanguage", "", {"--lang", "zh"}, "--lang zh contradicts the recording"},
-        RefusedCase{"AnAdvertModeItDidNotHave", "", {"--ads", "none"}, "--ads none contradicts"}),
+        RefusedCase{"AnAdvertModeItDidNotHave", "", {"--ads", "none"}, "--ads none contradicts"},
+        RefusedCase{
+            "AFaultItDidNotMake",
+            "",
+            {"--deliberate-fault", "null-at-third-landing"},
+            "--deliberate-fault null-at-third-landing contradicts the recording, which was made with no "
+            "--deliberate-fault"}),
     [](const ::testing::TestParamInfo<RefusedCase>& i) { return std::string(i.param.name); });
 
 } // namespace

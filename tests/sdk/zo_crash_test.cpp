@@ -285,6 +285,27 @@ TEST_F(ZoCrashTest, AFatalSignalLeavesARecordThatTheNextLaunchReportsOnce) {
     EXPECT_EQ(Reports().size(), 1u);
 }
 
+TEST_F(ZoCrashTest, ASignalsReportNamesTheRunsRecordingsThatItsRecordHoldsWhole) {
+    const std::filesystem::path record = game->dataDir() / "crash" / "pending-signal.txt";
+    FatalSignalRecord::NameRecordings({"recordings/run-1.jsonl", "two\nlines.jsonl", "/runs/x.jsonl"});
+    EXPECT_EQ(CrashInChild(&Segfault), SIGSEGV);
+    FatalSignalRecord::NameRecordings({});
+    std::string written;
+    ASSERT_TRUE(engine::ReadFile(record, written));
+    EXPECT_EQ(written, std::to_string(SIGSEGV) +
+                           " SIGSEGV\nrecording recordings/run-1.jsonl\nrecording /runs/x.jsonl\n")
+        << "a name that would break the record's lines is left out";
+
+    // The crash cut the record short inside the second name.
+    ASSERT_TRUE(engine::WriteFileAtomic(record, written.substr(0, written.size() - 4)));
+    engine::statics::ResetAll();
+    SdkLoader::init();
+    const auto reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].args.at(2),
+              std::string(ZoCrash::kSignalReason) + "\nits recording: recordings/run-1.jsonl");
+}
+
 TEST_F(ZoCrashTest, ASymbolicLinkAtTheRecordIsRefusedAndNeverFollowed) {
     const std::filesystem::path record = game->dataDir() / "crash" / "pending-signal.txt";
     const std::filesystem::path elsewhere = game->dataDir() / "elsewhere.txt";

@@ -12,6 +12,10 @@ bool FatalSignalRecord::Install(const std::filesystem::path&) {
 
 void FatalSignalRecord::Disarm() {}
 
+void FatalSignalRecord::NameRecordings(const std::vector<std::string>&) {}
+
+void FatalSignalRecord::SetLastWrites(LastWrites) {}
+
 std::optional<FatalSignalRecord::Pending> FatalSignalRecord::Read(const std::filesystem::path&) {
     return std::nullopt;
 }
