@@ -4,7 +4,8 @@
 #   ARM64_GAME  the arm64 game; EMULATOR what runs it (qemu-aarch64;-L;<arm64 root>)
 #   DATA        a scratch folder
 #   RECORD      the x86-64 bot's flags (--seed N ...): it plays and records the run first
-#   RECORDINGS  or instead: a pattern of recordings made elsewhere, all of them replayed
+#   RECORDINGS  or instead: a pattern of recordings made elsewhere, all of them replayed; each
+#               must end with its run's digest (a whole run's last line)
 if(NOT EXISTS "${ARM64_GAME}")
   message(FATAL_ERROR "${ARM64_GAME} is missing: cmake --preset arm64 && cmake --build --preset arm64")
 endif()
@@ -15,7 +16,6 @@ endif()
 file(REMOVE_RECURSE ${DATA})
 file(MAKE_DIRECTORY ${DATA})
 
-set(recorded "")
 if(RECORD)
   separate_arguments(flags UNIX_COMMAND "${RECORD}")
   set(recordings ${DATA}/run.jsonl)
@@ -26,7 +26,7 @@ if(RECORD)
   if(NOT rc MATCHES "^[02]$" OR NOT out MATCHES "digest: ([0-9a-f]+)")
     message(FATAL_ERROR "the bot's run (${RECORD}) exited with ${rc}:\n${out}${err}")
   endif()
-  set(recorded ${CMAKE_MATCH_1})
+  set(printed "digest: ${CMAKE_MATCH_1}")
 else()
   file(GLOB recordings ${RECORDINGS})
   if(NOT recordings)
@@ -35,15 +35,23 @@ else()
 endif()
 
 foreach(file IN LISTS recordings)
+  # The digest the run ended with, on its last line; and what the bot said when it recorded it.
+  file(STRINGS ${file} end REGEX "^{\"end\":")
+  set(recorded "")
+  if(end MATCHES "\"digest\":\"([0-9a-f]+)\"")
+    set(recorded "digest: ${CMAKE_MATCH_1}")
+  endif()
+  if(recorded STREQUAL "" OR (RECORD AND NOT recorded STREQUAL printed))
+    message(FATAL_ERROR "${file} does not end with the digest of a whole run (\"${recorded}\"; the bot said \"${printed}\")")
+  endif()
   execute_process(COMMAND ${GAME} --headless --replay ${file}
                   RESULT_VARIABLE x86_rc OUTPUT_VARIABLE x86_out ERROR_VARIABLE x86_err)
   execute_process(COMMAND ${EMULATOR} ${ARM64_GAME} --headless --replay ${file}
                   RESULT_VARIABLE arm64_rc OUTPUT_VARIABLE arm64_out ERROR_VARIABLE arm64_err)
   string(REGEX MATCHALL "digest: [0-9a-f]+" x86 "${x86_out}")
   string(REGEX MATCHALL "digest: [0-9a-f]+" arm64 "${arm64_out}")
-  if(NOT x86_rc EQUAL 0 OR NOT arm64_rc EQUAL 0 OR x86 STREQUAL "" OR NOT x86 STREQUAL arm64
-     OR (NOT recorded STREQUAL "" AND NOT x86 STREQUAL "digest: ${recorded}"))
-    message(FATAL_ERROR "${file}, recorded with digest ${recorded}:\n"
+  if(NOT x86_rc EQUAL 0 OR NOT arm64_rc EQUAL 0 OR NOT x86 STREQUAL recorded OR NOT arm64 STREQUAL recorded)
+    message(FATAL_ERROR "${file}, whose run ended with ${recorded}:\n"
                         "x86-64 (exit ${x86_rc}):\n${x86_out}${x86_err}\narm64 (exit ${arm64_rc}):\n${arm64_out}${arm64_err}")
   endif()
   message(STATUS "${file}: ${x86} on both")
