@@ -34,6 +34,9 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
   # The Java bridge is tested on a real Java VM (jni.h, libjvm, javac).
   packages+=(openjdk-17-jdk-headless)
+  # The game built for 64-bit ARM with Debian's cross compiler (it brings the arm64 C and C++
+  # libraries) replays the x86-64 game's recordings under qemu-user (label arm64).
+  packages+=(g++-aarch64-linux-gnu qemu-user)
 fi
 
 # Installs those of the given packages that are missing; fails when apt-get does.

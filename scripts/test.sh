@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing and runs every test once, warnings as errors, in four builds:
+# Installs what is missing and runs every test once, warnings as errors, in five builds:
 #  1. plain (optimised): the game and all its package holds, the benchmarks and the Java VM's
 #     tests are built; the tests that need a build without sanitizers run here: the Java VM's,
 #     the package's and the browser build's (labels jvm, package, web), and the analyser's
@@ -7,7 +7,9 @@
 #  2. asan: the rest of the suite, the monkey included, under AddressSanitizer and
 #     UndefinedBehaviorSanitizer;
 #  3. tsan: the cross-thread tests once more under ThreadSanitizer;
-#  4. fuzz: each fuzz target for a bounded number of inputs.
+#  4. fuzz: each fuzz target for a bounded number of inputs;
+#  5. arm64: the headless game alone, cross-compiled for 64-bit ARM; under qemu-user it replays
+#     the plain game's recordings to the same digests and analyses the same deals (label arm64).
 # Each stage's time is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,5 +30,7 @@ stage "tsan build" sh -c 'cmake --preset tsan >/dev/null && cmake --build --pres
 stage "tsan tests" ctest --preset tsan
 stage "fuzz build" sh -c 'cmake --preset fuzz >/dev/null && cmake --build --preset fuzz'
 stage "fuzz runs" ctest --preset fuzz -j "$jobs"
+stage "arm64 build" sh -c 'cmake --preset arm64 >/dev/null && cmake --build --preset arm64'
+stage "arm64 tests" ctest --preset arm64 -j "$jobs"
 printf '%s\n' "${times[@]}"
 echo "all tests passed in $((SECONDS / 60)) min $((SECONDS % 60)) s"

@@ -20,10 +20,12 @@
 #include "app/options.h"
 #include "app/run_recording_setup.h"
 #include "app/run_replay.h"
+#ifndef TRIPLEHEAP_HEADLESS_ONLY
 #include "engine/backends/gles3/gles3_renderer.h"
 #include "engine/backends/sdl/sdl_backend.h"
 #include "engine/backends/sdl/sdl_image_decoder.h"
 #include "engine/backends/sdl/ttf_text.h"
+#endif
 #include "engine/data_folder.h"
 #include "shell/game_loder.h"
 
@@ -97,6 +99,13 @@ int Autoplay(GameSession& session, bool paced, long long frameLimit) {
     return rc;
 }
 
+#ifdef TRIPLEHEAP_HEADLESS_ONLY
+// A build with the headless back end alone (TRIPLEHEAP_HEADLESS_ONLY) has no window to open.
+int RunWindow(const Options&, SessionConfig, RunTape&) {
+    std::cerr << "tripleheap: this build has no window; run it with --headless (see --help)\n";
+    return 2;
+}
+#else
 // The desktop: the SDL platform drawing through the GL ES 3 renderer.
 int RunWindow(const Options& o, SessionConfig config, RunTape& tape) {
     engine::sdl::SdlOptions window;
@@ -155,6 +164,7 @@ int RunWindow(const Options& o, SessionConfig config, RunTape& tape) {
     }
     return Unsaved(session, tape.Finish(o, session, 0));
 }
+#endif
 
 // A replay without --data-dir plays in a folder of its own, removed at the end, so the
 // player's saved game is neither used nor changed.
