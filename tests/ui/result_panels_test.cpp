@@ -196,6 +196,30 @@ TEST_P(BackFromAFailPanel, ReturnsToTheHallAndTheNextRunStartsAtLevelZero) {
     EXPECT_EQ(engine::settings().GetInt(level_keys::kUserTips4), 0) << "a new run may revive again";
 }
 
+// The settings and their feedback form, opened in the pause between the bar filling and the fail
+// panel, close with the level: the hall's settings button opens them again on top.
+class SettingsUnderAFailPanel : public Results, public ::testing::WithParamInterface<double> {
+protected:
+    SettingsUnderAFailPanel() : Results(UiGame::Options{.step = GetParam(), .today = kToday}) {}
+};
+
+TEST_P(SettingsUnderAFailPanel, CloseWithTheLevel) {
+    StartAtLevelOne();
+    game_.FillBarWithoutTriples();
+    ASSERT_EQ(ui().GetPanel<PanelFail>(), nullptr) << "the fail panel waits for its pause";
+    game_.Click(kMain + "panel/backBtn");
+    game_.Click(kNormal + "PanelGameSetting/Panel/middleBG/btnFeedback");
+    ASSERT_TRUE(StepUntil([] { return ui().GetPanel<PanelFail>() != nullptr; }, 1.5));
+    EXPECT_EQ(ui().OpenPanelNames(), (Names{"PanelMain", "PanelGameSetting", "PanelFeedback", "PanelFail"}));
+
+    game_.Click(kNormal + "PanelFail/btnBack2");
+    EXPECT_EQ(ui().OpenPanelNames(), Names{"PanelHall"});
+    game_.Click(kHall + "panel/Setting");
+    EXPECT_EQ(ui().OpenPanelNames(), (Names{"PanelHall", "PanelGameSetting"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SettingsUnderAFailPanel, ::testing::Values(1.0 / 60.0, 1.0 / 64.0));
+
 INSTANTIATE_TEST_SUITE_P(Panels, BackFromAFailPanel,
                          ::testing::Values(BackCase{false, "btnBack1"}, BackCase{false, "btnBack2"},
                                            BackCase{true, "btnBack1"}, BackCase{true, "btnBack2"}),
