@@ -11,9 +11,11 @@
 //     fingers too, and the items are in the bar; the screen is kept awake in the level only; the
 //     settings panel switches the music off, and the output falls silent but for a tap's sound;
 //  3. with the server gone, a reload still starts and plays, with the music still off;
-//  4. turned on its side, the page letterboxes the upright game.
+//  4. turned on its side, the page letterboxes the upright game;
+//  5. a new build served there replaces the old one as a whole once the old page is closed.
 // Arguments: --source DIR --build DIR (the web build) --modules DIR (where npm put puppeteer-core)
 // [--keep DIR] (pictures of each step).
+const childProcess = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
@@ -170,15 +172,37 @@ async function takeItem(page, expect, avoid = []) {
   return items[0];
 }
 
+// A build that differs from `build` in its page only, with its own worker (made as a build makes
+// it), in `work`/next: the files, the cache's name.
+function nextBuild(source, build, work) {
+  const folder = path.join(work, 'next');
+  fs.mkdirSync(folder);
+  for (const name of fs.readdirSync(build)) {
+    if (/^(tripleheap\.(js|wasm|data)|manifest\.webmanifest|icon-\d+\.png)$/.test(name))
+      fs.symlinkSync(path.join(build, name), path.join(folder, name));
+  }
+  fs.writeFileSync(path.join(folder, 'index.html'),
+                   fs.readFileSync(path.join(build, 'index.html'), 'utf8')
+                     .replace('</head>', '<meta name="tripleheap-build" content="next">\n</head>'));
+  const made = childProcess.spawnSync('cmake', [`-DFOLDER=${folder}`,
+    `-DTEMPLATE=${path.join(source, 'src', 'app', 'web', 'service-worker.js')}`,
+    '-P', path.join(source, 'cmake', 'web-offline.cmake')], { encoding: 'utf8' });
+  check(made.status === 0, `cmake/web-offline.cmake failed: ${made.stderr}`);
+  const worker = fs.readFileSync(path.join(folder, 'sw.js'), 'utf8');
+  return { folder, hash: /const BUILD = '(\w+)'/.exec(worker)[1],
+           files: JSON.parse(/const FILES = (\{[^}]*\});/.exec(worker)[1]) };
+}
+
 async function main() {
   const source = option('source');
   const build = option('build');
   const keep = option('keep');
-  const puppeteer = require(path.join(option('modules'), 'puppeteer-core'));
+  const puppeteer = require(path.resolve(option('modules'), 'puppeteer-core'));
   if (keep) fs.mkdirSync(keep, { recursive: true });
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tripleheap-web-'));
   const started = Date.now();
   let server = await serve(source, build);
+  const { port } = server;
   const base = server.url + 'index.html';
   const browser = await launch(puppeteer, path.join(work, 'profile'));
   let page;
@@ -365,6 +389,58 @@ async function main() {
           `${rightBand.size} colours, ${middle.size} in the middle)`);
     await keepPicture(page, keep, 'landscape');
     passed('on its side the page letterboxes the game');
+
+    // 5. A new build on the same origin: its worker installs beside the old one, takes over once
+    // the old build's page is closed, and its cache alone is left, holding its files only.
+    const next = nextBuild(source, build, work);
+    server = await serve(source, next.folder, port);
+    await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+    await until(page, "the new build's worker installed and waiting", async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      return !!r.waiting;
+    }, undefined, 30000);
+    check(await page.evaluate(() => !document.querySelector('meta[name=tripleheap-build]')),
+          'the running page changed under the new build');
+    const watcher = await browser.newPage();
+    const sw = await watcher.createCDPSession();
+    // The browser's own word: the version that waits, then the same version activated.
+    const waiting = new Set();
+    const activated = new Promise((resolve) => sw.on('ServiceWorker.workerVersionUpdated', ({ versions }) => {
+      for (const v of versions) {
+        if (v.status === 'installed') waiting.add(v.versionId);
+        if (v.status === 'activated' && waiting.has(v.versionId)) resolve();
+      }
+    }));
+    await sw.send('ServiceWorker.enable');
+    await page.close();
+    page = watcher;
+    await Promise.race([activated, new Promise((r, fail) => setTimeout(() => fail(new Error(
+      "the new build's worker did not take over once the old page was closed")), 30000))]);
+    await page.emulate(PHONE);
+    await page.evaluateOnNewDocument(earOnTheOutput);
+    await page.evaluateOnNewDocument(pageHelpers);
+    await page.goto(`${base}?seed=${SEED}`);
+    await waitForHall(page, 'the new build');
+    const cached = await page.evaluate(async () => {
+      const names = await caches.keys();
+      const files = {};
+      for (const name of names) {
+        const cache = await caches.open(name);
+        for (const request of await cache.keys()) {
+          const body = await (await cache.match(request)).arrayBuffer();
+          const digest = new Uint8Array(await crypto.subtle.digest('SHA-256', body));
+          files[new URL(request.url).pathname.slice(1)] = Array.from(digest, (b) => b.toString(16).padStart(2, '0')).join('');
+        }
+      }
+      return { names, files, page: !!document.querySelector('meta[name=tripleheap-build]') };
+    });
+    check(cached.page, 'a page opened after the update still shows the old build');
+    check(cached.names.join() === 'tripleheap-' + next.hash,
+          `the caches after the update are ${cached.names}, not the new build's alone (tripleheap-${next.hash})`);
+    check(JSON.stringify(cached.files, Object.keys(next.files).sort()) ===
+          JSON.stringify(next.files, Object.keys(next.files).sort()),
+          `the new cache does not hold exactly the new build's files: ${JSON.stringify(cached.files)}`);
+    passed("a new build's worker took over once the old page was closed, its cache alone left");
     check(problems.length === 0, `the page reported errors: ${problems.join('; ')}`);
     console.log(`all checks passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   } catch (e) {
