@@ -3,7 +3,8 @@
 // Chromium: what a first visit downloads, the time from the page's start to the game's first
 // frame, and frames a second while the bot plays level 1. Not a test: a measure to compare
 // builds by, on one machine.
-//   node bench/web/phone_figures.js --source DIR --build DIR --modules DIR [--runs N]
+//   node bench/web/phone_figures.js --source DIR --build DIR --modules DIR [--runs N] [--screen WxH@R]
+// (--screen: another screen, in CSS pixels at R device pixels each, still touch only.)
 // (--modules: a node_modules folder holding puppeteer-core, as tests/web/browser_test.sh makes.)
 const fs = require('fs');
 const os = require('os');
@@ -19,6 +20,9 @@ async function main() {
   const source = option('source');
   const build = option('build');
   const runs = Number(option('runs', '3'));
+  const screen = /^(\d+)x(\d+)@([\d.]+)$/.exec(option('screen', '') || '');
+  const device = screen ? { ...PHONE, viewport: { ...PHONE.viewport, width: +screen[1], height: +screen[2],
+                                                  deviceScaleFactor: +screen[3] } } : PHONE;
   const puppeteer = require(path.resolve(option('modules'), 'puppeteer-core'));
   const server = await serve(source, build);
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tripleheap-figures-'));
@@ -28,7 +32,7 @@ async function main() {
       const browser = await launch(puppeteer, path.join(work, 'profile' + run));
       try {
         const page = await browser.newPage();
-        await page.emulate(PHONE);
+        await page.emulate(device);
         let bytes = 0;
         const cdp = await page.createCDPSession();
         await cdp.send('Network.enable');
