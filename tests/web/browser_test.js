@@ -12,7 +12,8 @@
 //     settings panel switches the music off, and the output falls silent but for a tap's sound;
 //  3. with the server gone, a reload still starts and plays, with the music still off;
 //  4. turned on its side, the page letterboxes the upright game;
-//  5. a new build served there replaces the old one as a whole once the old page is closed.
+//  5. a new build served there replaces the old one as a whole once the old page is closed, and
+//     one whose files are not all its own is refused.
 // Arguments: --source DIR --build DIR (the web build) --modules DIR (where npm put puppeteer-core)
 // [--keep DIR] (pictures of each step).
 const childProcess = require('child_process');
@@ -394,6 +395,24 @@ async function main() {
     // the old build's page is closed, and its cache alone is left, holding its files only.
     const next = nextBuild(source, build, work);
     server = await serve(source, next.folder, port);
+    // First with a page that is not the one its worker lists (as when a build lands while the
+    // worker fetches): the install fails and the old build's cache stays alone.
+    const page2 = path.join(next.folder, 'index.html');
+    const made = fs.readFileSync(page2, 'utf8');
+    fs.writeFileSync(page2, made.replace('content="next"', 'content="another"'));
+    const refused = await page.evaluate(async () => {
+      const r = await navigator.serviceWorker.getRegistration();
+      await r.update();
+      const worker = r.installing || r.waiting;
+      if (worker && worker.state !== 'redundant')
+        await new Promise((resolve) => worker.addEventListener('statechange', () => {
+          if (worker.state === 'redundant' || worker.state === 'installed') resolve();
+        }));
+      return { state: worker ? worker.state : 'none', waiting: !!r.waiting, caches: await caches.keys() };
+    });
+    check(refused.state === 'redundant' && !refused.waiting && refused.caches.join() === cacheName,
+          `a build whose page is not the one its worker lists was installed: ${JSON.stringify(refused)}`);
+    fs.writeFileSync(page2, made);
     await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
     await until(page, "the new build's worker installed and waiting", async () => {
       const r = await navigator.serviceWorker.getRegistration();
@@ -440,7 +459,8 @@ async function main() {
     check(JSON.stringify(cached.files, Object.keys(next.files).sort()) ===
           JSON.stringify(next.files, Object.keys(next.files).sort()),
           `the new cache does not hold exactly the new build's files: ${JSON.stringify(cached.files)}`);
-    passed("a new build's worker took over once the old page was closed, its cache alone left");
+    passed("a new build's worker refused a file not its own, then took over once the old page was closed, " +
+           'its cache alone left');
     check(problems.length === 0, `the page reported errors: ${problems.join('; ')}`);
     console.log(`all checks passed in ${((Date.now() - started) / 1000).toFixed(1)} s`);
   } catch (e) {
