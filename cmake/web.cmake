@@ -96,3 +96,28 @@ target_link_options(tripleheap PRIVATE
 set_property(TARGET tripleheap APPEND PROPERTY LINK_DEPENDS ${TRIPLEHEAP_WEB_JS_LIBRARY} ${CMAKE_BINARY_DIR}/assets.stamp)
 set_target_properties(tripleheap PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
 configure_file(${CMAKE_SOURCE_DIR}/src/app/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/src/app/web/manifest.webmanifest ${CMAKE_BINARY_DIR}/manifest.webmanifest COPYONLY)
+
+# The installed web app's icons, drawn from the desktop's one drawing.
+find_program(RSVG_CONVERT rsvg-convert)
+if(NOT RSVG_CONVERT)
+  message(FATAL_ERROR "rsvg-convert draws the web app's icons and is missing: scripts/deps.sh installs it (Debian: librsvg2-bin)")
+endif()
+set(web_icons)
+foreach(size 192 512)
+  set(png ${CMAKE_BINARY_DIR}/icon-${size}.png)
+  add_custom_command(OUTPUT ${png}
+    COMMAND ${RSVG_CONVERT} --width ${size} --height ${size} --output ${png} ${CMAKE_SOURCE_DIR}/packaging/tripleheap.svg
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/tripleheap.svg
+    COMMENT "Drawing the web app's ${size} px icon")
+  list(APPEND web_icons ${png})
+endforeach()
+add_custom_target(tripleheap_web_icons ALL DEPENDS ${web_icons})
+
+# The service worker that keeps the build offline, named after the build's files: written
+# again at every build (it is quick), changed only when a file is.
+add_custom_target(tripleheap_offline ALL
+  COMMAND ${CMAKE_COMMAND} -DFOLDER=${CMAKE_BINARY_DIR} -DTEMPLATE=${CMAKE_SOURCE_DIR}/src/app/web/service-worker.js
+          -P ${CMAKE_SOURCE_DIR}/cmake/web-offline.cmake
+  COMMENT "Naming the service worker's cache after the build")
+add_dependencies(tripleheap_offline tripleheap tripleheap_web_icons)

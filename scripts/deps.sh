@@ -25,6 +25,9 @@ optional=()
 if [[ "${1:-}" == "--test" ]]; then
   # Where these cannot be had, the browser test says so and is skipped.
   optional=("${web_packages[@]}" chromium)
+  # The browser test drives Chromium with puppeteer-core, which npm installs; a Node.js that did
+  # not come from Debian brings its own npm.
+  command -v npm >/dev/null || optional+=(nodejs npm)
   # The window back end is checked under a virtual X server with Mesa's software GL; xdotool
   # minimises the window there, which takes a window manager (twm).
   packages+=(clang-format xvfb xauth libgl1-mesa-dri xdotool twm)

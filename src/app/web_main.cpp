@@ -13,15 +13,20 @@
 
 #include "app/autoplay.h"
 #include "app/game_session.h"
+#include "app/game_state_report.h"
 #include "app/options.h"
+#include "app/scene_path.h"
 #include "engine/backends/gles3/gles3_renderer.h"
 #include "engine/backends/web/canvas_text.h"
 #include "engine/backends/web/stb_image_decoder.h"
 #include "engine/backends/web/web_backend.h"
+#include "engine/camera.h"
 #include "engine/data_folder.h"
 #include "engine/engine.h"
 #include "engine/file_io.h"
 #include "engine/log.h"
+#include "engine/ui/rect_transform.h"
+#include "shell/main_manager.h"
 
 extern "C" {
 // tripleheap_library.js
@@ -31,6 +36,7 @@ void th_page_text(const char* id, const char* text, int append);
 void th_page_frame();
 void th_page_result(int status);
 void th_page_result_after_sync(int status);
+void th_page_playing(int playing);
 }
 
 namespace {
@@ -49,6 +55,7 @@ struct WebGame {
     std::size_t botShown = 0;
     std::unique_ptr<AutoPlayer> bot;
     bool paused = false;
+    bool playing = false;
     double lastSync = 0.0;
     long long framesRun = 0;
 };
@@ -79,11 +86,23 @@ void ShowSaved(const char* id) {
         ShowInPage(id, text);
 }
 
+// The page keeps the screen awake while a level is in play: it hears when one starts and ends.
+void TellPlaying(WebGame& g) {
+    const bool playing = MainManager::Instance().State() == GameState::Runtime;
+    if (playing == g.playing) return;
+    g.playing = playing;
+    th_page_playing(playing ? 1 : 0);
+}
+
 void Finish(WebGame& g, int status) {
     ShowBotLines(g);
     g.session->engine().Shutdown();
     ShowSaved("saved");
     emscripten_cancel_main_loop();
+    if (g.playing) {
+        g.playing = false;
+        th_page_playing(0);
+    }
     // The result shows once the saved files are stored, so a reader of the page may rely on both.
     th_page_result_after_sync(status);
 }
@@ -100,6 +119,7 @@ void Tick() {
         const long long before = g.backend->framesDrawn();
         const int status = g.bot->Poll();
         if (g.backend->framesDrawn() != before) th_page_frame();
+        TellPlaying(g);
         ShowBotLines(g);
         if (status >= 0) Finish(g, status);
         return;
@@ -129,6 +149,7 @@ void Tick() {
     const long long before = g.backend->framesDrawn();
     engine.Frame(delta);
     if (g.backend->framesDrawn() != before) th_page_frame();
+    TellPlaying(g);
     if (g.options.frames >= 0 && ++g.framesRun >= g.options.frames) Finish(g, 0);
 }
 
@@ -139,6 +160,36 @@ void Fail(const std::string& why) {
 }
 
 } // namespace
+
+// For tools that drive the page as a player would (the browser test): what the game shows, as
+// the control protocol's state reports it, and where on the page an object is to be touched.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* th_game_state() {
+    static std::string text;
+    if (!g_game || !g_game->session) return "null";
+    text = GameStateReport(g_game->session->engine())
+               .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.c_str();
+}
+
+// A UI object's centre, or where the main camera shows a world object: [x, y] in CSS pixels
+// from the canvas's top left, or null when there is no such object (or no camera).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* th_where(const char* path) {
+    static std::string text;
+    if (!g_game || !g_game->session) return "null";
+    engine::SceneObject* o = FindByScenePath(g_game->session->engine().world(), path);
+    if (!o) return "null";
+    glm::vec2 at;
+    if (auto* r = dynamic_cast<engine::RectTransform*>(o->transform())) {
+        at = r->screenRect().center();
+    } else if (engine::Camera* cam = engine::Camera::main()) {
+        at = glm::vec2(cam->WorldToScreenPoint(o->transform()->position()));
+    } else {
+        return "null";
+    }
+    const glm::vec2 css = g_game->backend->ToCanvas(at);
+    text = nlohmann::json::array({css.x, css.y}).dump();
+    return text.c_str();
+}
 
 // Runs once the data folder has been restored from IndexedDB.
 extern "C" EMSCRIPTEN_KEEPALIVE void th_start() {

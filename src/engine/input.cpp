@@ -38,8 +38,10 @@ void Input::BeginFrame() {
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
     });
-    for (auto& t : touches_)
+    for (auto& t : touches_) {
         t.phase = TouchPhase::Stationary;
+        t.landed = false;
+    }
 
     auto touch = [this](int finger) -> Touch* {
         for (auto& t : touches_)
@@ -68,8 +70,9 @@ void Input::BeginFrame() {
                 if (Touch* t = touch(e.fingerId)) {
                     t->position = e.position;
                     t->phase = TouchPhase::Began;
+                    t->landed = true;
                 } else {
-                    touches_.push_back(Touch{e.fingerId, e.position, TouchPhase::Began});
+                    touches_.push_back(Touch{e.fingerId, e.position, TouchPhase::Began, true});
                 }
             }
             break;

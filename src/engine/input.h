@@ -27,6 +27,8 @@ struct Touch {
     int fingerId = 0;
     glm::vec2 position{0.0f};
     TouchPhase phase = TouchPhase::Began;
+    // It touched down this frame, even if it has lifted again since (a quick tap).
+    bool landed = false;
 };
 
 // One input event, as a back end reports it or a test injects it.

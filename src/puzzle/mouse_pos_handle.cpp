@@ -13,10 +13,12 @@ void MousePosHandle::Init() {
 
 void MousePosHandle::Update_() {
     const engine::Input& in = engine::input();
-    if (in.GetMouseButtonDown(0)) {
-        const int finger = in.touchCount() > 0 ? in.GetTouch(0).fingerId : -1;
-        m_isEnterUI = engine::engine().eventSystem().IsPointerOverGameObject(finger);
-        if (!m_isEnterUI) Pick_();
+    // Every finger that lands picks, not only the first: a thumb resting on the screen must not
+    // keep the other hand's taps from counting. The mouse is finger 0.
+    for (const engine::Touch& t : in.touches()) {
+        if (!t.landed) continue;
+        m_isEnterUI = engine::engine().eventSystem().IsPointerOverGameObject(t.fingerId);
+        if (!m_isEnterUI) Pick_(t.position);
     }
     if (in.GetMouseButtonUp(0)) {
         isPicking = false;
@@ -25,10 +27,10 @@ void MousePosHandle::Update_() {
     }
 }
 
-void MousePosHandle::Pick_() {
+void MousePosHandle::Pick_(glm::vec2 at) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return;
-    const engine::Ray ray = cam->ScreenPointToRay(engine::input().mousePosition());
+    const engine::Ray ray = cam->ScreenPointToRay(at);
     engine::RaycastHit hit;
     if (!engine::Raycast(ray, hit, 1000.0f, canDrag)) return;
     isPicking = true;

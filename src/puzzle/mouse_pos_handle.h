@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glm/vec2.hpp>
+
 #include "engine/object.h"
 
 namespace engine {
@@ -8,7 +10,7 @@ class Transform;
 class MainMono;
 
 // Turns a press on the 3D scene into a tap on an item: presses over the UI never reach the
-// scene; a ray from the main camera picks the item collider under the finger.
+// scene; a ray from the main camera picks the item collider under each finger that lands.
 class MousePosHandle {
 public:
     static constexpr int kItemLayer = 8;
@@ -24,5 +26,5 @@ public:
     bool m_isEnterUI = false;
 
 private:
-    void Pick_();
+    void Pick_(glm::vec2 at);
 };

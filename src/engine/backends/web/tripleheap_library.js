@@ -68,6 +68,8 @@ mergeInto(LibraryManager.library, {
         TH.syncing = false;
         if (err) console.warn('the saved files could not be stored: ' + err);
         if (TH.syncAgain) { TH.syncAgain = false; TH.sync(); return; }
+        // When the files were last all stored: a reader may reload the page after it.
+        Module.storedAt = performance.now();
         if (Module.onSynced) Module.onSynced();
       });
     },
@@ -163,6 +165,10 @@ mergeInto(LibraryManager.library, {
       if (Module.onFirstFrame) Module.onFirstFrame();
     }
     if (Module.onFrame) Module.onFrame();
+  },
+
+  th_page_playing: function (playing) {
+    if (Module.onPlaying) Module.onPlaying(!!playing);
   },
 
   th_page_result: function (status) {

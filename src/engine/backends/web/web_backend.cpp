@@ -189,6 +189,12 @@ glm::vec2 WebBackend::FromCanvas(double cssX, double cssY) const {
     return {x - static_cast<float>(target_.viewport.x), y - static_cast<float>(target_.viewport.y)};
 }
 
+glm::vec2 WebBackend::ToCanvas(glm::vec2 screen) const {
+    const float x = (screen.x + static_cast<float>(target_.viewport.x)) / static_cast<float>(target_.width);
+    const float y = (screen.y + static_cast<float>(target_.viewport.y)) / static_cast<float>(target_.height);
+    return {x * cssSize_.x, (1.0f - y) * cssSize_.y};
+}
+
 void WebBackend::SetHidden(bool hidden) {
     hidden_ = hidden;
     if (!hidden) redraw_ = true;

@@ -51,6 +51,8 @@ public:
     void Queue(InputEvent e) { pending_.push_back(std::move(e)); }
     void SetHidden(bool hidden);
     glm::vec2 FromCanvas(double cssX, double cssY) const;
+    // The other way: a point of the game's screen as CSS pixels from the canvas's top left.
+    glm::vec2 ToCanvas(glm::vec2 screen) const;
     int FingerSlot(long id, bool allocate) { return fingers_.Slot(id, allocate); }
     void ReleaseFinger(long id) { fingers_.Release(id); }
 

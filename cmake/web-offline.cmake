@@ -1,0 +1,38 @@
+# Writes the service worker (sw.js) beside a web build: its template with the build's files,
+# each with its SHA-256, and the build's hash over them all, which names the worker's cache.
+# sw.js changes, and the browser installs it anew, exactly when a file of the build does.
+#   cmake -DFOLDER=build/web -DTEMPLATE=src/app/web/service-worker.js -P cmake/web-offline.cmake
+# FILES (a list, optional) names the files; the default is the page's.
+cmake_policy(VERSION 3.20)
+if(NOT FILES)
+  set(FILES index.html tripleheap.js tripleheap.wasm tripleheap.data manifest.webmanifest icon-192.png icon-512.png)
+endif()
+file(SHA256 ${TEMPLATE} all)
+set(entries "")
+foreach(name IN LISTS FILES)
+  if(NOT EXISTS ${FOLDER}/${name})
+    message(FATAL_ERROR "the web build has no ${name} in ${FOLDER}")
+  endif()
+  file(SHA256 ${FOLDER}/${name} digest)
+  string(APPEND all " ${name}=${digest}")
+  if(entries)
+    string(APPEND entries ",\n")
+  endif()
+  string(APPEND entries "  \"${name}\": \"${digest}\"")
+endforeach()
+string(SHA256 BUILD_HASH "${all}")
+string(SUBSTRING ${BUILD_HASH} 0 16 BUILD_HASH)
+set(BUILD_FILES "{\n${entries}\n}")
+file(READ ${TEMPLATE} text)
+string(REPLACE "@BUILD_HASH@" "${BUILD_HASH}" text "${text}")
+string(REPLACE "@BUILD_FILES@" "${BUILD_FILES}" text "${text}")
+# Only a change touches the file, so an unchanged build stays as the browser knows it.
+set(out ${FOLDER}/sw.js)
+set(old "")
+if(EXISTS ${out})
+  file(READ ${out} old)
+endif()
+if(NOT old STREQUAL text)
+  file(WRITE ${out}.tmp "${text}")
+  file(RENAME ${out}.tmp ${out})
+endif()
