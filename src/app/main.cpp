@@ -56,6 +56,8 @@ int Unsaved(GameSession& session, int status) {
 // the recording played instead of the devices.
 struct RunTape {
     std::optional<Recording> replay;
+    // The saved files the run starts from, for its recording's header.
+    std::vector<std::pair<std::string, std::string>> saves;
     std::unique_ptr<RunRecorder> recorder;
     std::unique_ptr<RunReplay> player;
 
@@ -68,7 +70,7 @@ struct RunTape {
             return true;
         }
         std::string error;
-        recorder = StartRecording(o, config, realTime, TRIPLEHEAP_VERSION, session, &error);
+        recorder = StartRecording(o, config, realTime, TRIPLEHEAP_VERSION, std::move(saves), session, &error);
         if (!recorder) std::cerr << "tripleheap: --record: " << error << "\n";
         return recorder != nullptr;
     }
@@ -265,7 +267,14 @@ int main(int argc, char** argv) {
         config.javaRuntime = javaActivity.get();
     }
     config.language = o.language ? *o.language : engine::SystemLanguage();
-    if (tape.replay) ApplyReplay(*tape.replay, config);
+    if (tape.replay) {
+        ApplyReplay(*tape.replay, config);
+        // The run started from the player's saves: the replay starts from them too.
+        if (!PlaceRunSaves(*tape.replay, config.dataDir, &error))
+            std::cerr << "tripleheap: --replay " << o.replay.string() << ": " << error << "\n";
+    } else {
+        tape.saves = ReadRunSaves(config.dataDir);
+    }
     // Said before it strikes, so a developer who forgot the flag knows the crash is no bug.
     if (config.deliberateFault != deliberate_fault::Fault::None)
         std::cerr << "tripleheap: " << (o.deliberateFault ? "" : "the recording's ") << "--deliberate-fault "

@@ -100,6 +100,12 @@ RecordingWriter::RecordingWriter(const RecordingHeader& header) : header_(header
     if (header.level) h["level"] = *header.level;
     if (header.dealSeed) h["dealSeed"] = *header.dealSeed;
     if (header.deliberateFault) h["deliberateFault"] = *header.deliberateFault;
+    if (!header.saves.empty()) {
+        nlohmann::ordered_json saves = nlohmann::ordered_json::object();
+        for (const auto& [name, text] : header.saves)
+            saves[name] = text;
+        h["saves"] = std::move(saves);
+    }
     headerLine_ = h.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
@@ -259,6 +265,23 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
                     return fail("the header's deliberateFault must name a fault of the game: " +
                                 std::string(deliberate_fault::Names()));
                 h.deliberateFault = fault->get<std::string>();
+            }
+            if (const auto saves = j.find("saves"); saves != j.end()) {
+                std::string names;
+                for (const std::string_view name : kRecordedSaves)
+                    names += (names.empty() ? "" : ", ") + std::string(name);
+                const std::string why = "the header's saves must be the text of the game's saved files (" +
+                                        names + "), each at most 1 MB";
+                if (!saves->is_object()) return fail(why);
+                // Only these names: a file handed over must not write elsewhere.
+                for (const std::string_view name : kRecordedSaves) {
+                    const auto it = saves->find(std::string(name));
+                    if (it == saves->end()) continue;
+                    if (!it->is_string() || it->get_ref<const std::string&>().size() > kMaxRecordedSaveBytes)
+                        return fail(why);
+                    h.saves.emplace_back(name, it->get<std::string>());
+                }
+                if (h.saves.size() != saves->size()) return fail(why);
             }
             continue;
         }

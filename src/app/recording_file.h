@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +13,13 @@
 // A run written down as the game received it, one JSON object a line: a header, then the
 // frames. Frames that received nothing are counted, not written one by one.
 inline constexpr int kRecordingFormat = 1;
+
+// The data folder's saved files that a run starts from, which its header may carry: the game's
+// settings and wallet, the reward state, the SDK host's rankings and settings.
+inline constexpr std::array<std::string_view, 4> kRecordedSaves = {"settings.json", "HB_Data_1.0.json",
+                                                                   "rankings.json", "sdk-host.json"};
+// What one of them may hold in a recording.
+inline constexpr std::size_t kMaxRecordedSaveBytes = 1u << 20;
 
 struct RecordingHeader {
     std::string game; // the game's version
@@ -26,6 +35,9 @@ struct RecordingHeader {
     std::optional<int> level;              // --level: today's run started at this level
     std::optional<std::uint64_t> dealSeed; // --deal-seed: the heaps' own seed
     std::optional<std::string> deliberateFault; // --deliberate-fault: the crash the run makes on purpose
+    // The saved files the run started from, as (name, text), in kRecordedSaves' order; none
+    // for a run from a fresh data folder.
+    std::vector<std::pair<std::string, std::string>> saves;
     bool operator==(const RecordingHeader&) const = default;
 };
 

@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/run_recordings.h"
 #include "engine/calendar.h"
+#include "engine/file_io.h"
 #include "sdk/fatal_signal_record.h"
 #include "ui/feedback_box.h"
 
@@ -71,9 +72,39 @@ void ApplyReplay(const Recording& recording, SessionConfig& config) {
     engine::SetTodayForTesting(engine::LocalDate{h.date / 10000, h.date / 100 % 100, h.date % 100});
 }
 
+std::vector<std::pair<std::string, std::string>> ReadRunSaves(const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, std::string>> saves;
+    for (const std::string_view name : kRecordedSaves) {
+        const std::filesystem::path file = folder / name;
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec)) continue;
+        std::string text, error;
+        // One the game cannot read either is left out; the game says why when it opens it.
+        if (engine::ReadFile(file, text, &error, kMaxRecordedSaveBytes))
+            saves.emplace_back(name, std::move(text));
+    }
+    return saves;
+}
+
+bool PlaceRunSaves(const Recording& recording, const std::filesystem::path& folder, std::string* why) {
+    if (recording.header.saves.empty()) return true;
+    for (const std::string_view name : kRecordedSaves) {
+        std::error_code ec;
+        if (std::filesystem::exists(folder / name, ec)) {
+            *why = "the data folder has saved files of its own (" + std::string(name) +
+                   "), which the replay starts from instead of the recording's";
+            return false;
+        }
+    }
+    for (const auto& [name, text] : recording.header.saves)
+        if (!engine::WriteFileAtomic(folder / name, text, why)) return false;
+    return true;
+}
+
 std::unique_ptr<RunRecorder> StartRecording(const Options& o, const SessionConfig& config, bool realTime,
-                                            const std::string& gameVersion, GameSession& session,
-                                            std::string* error) {
+                                            const std::string& gameVersion,
+                                            std::vector<std::pair<std::string, std::string>> saves,
+                                            GameSession& session, std::string* error) {
     RecordingHeader h;
     h.game = gameVersion;
     h.seed = config.seed;
@@ -89,6 +120,7 @@ std::unique_ptr<RunRecorder> StartRecording(const Options& o, const SessionConfi
     h.dealSeed = config.dealSeed;
     if (config.deliberateFault != deliberate_fault::Fault::None)
         h.deliberateFault = deliberate_fault::Name(config.deliberateFault);
+    h.saves = std::move(saves);
     auto recorder = std::make_unique<RunRecorder>(h);
     if (!o.record.empty() && !recorder->AddFile(o.record, error)) return nullptr;
     std::string why;

@@ -25,6 +25,9 @@ RecordingHeader Header(std::optional<double> step) {
         h.level = 1;
         h.dealSeed = 42;
         h.deliberateFault = "null-at-third-landing";
+        // Kept as text, whatever it holds: a player's file may be broken.
+        h.saves = {{"settings.json", "{\n  \"CurLevel\": 1\n}\n"},
+                   {"rankings.json", "not JSON \"at\" all\n"}};
     }
     return h;
 }
@@ -207,7 +210,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "the header's level must be"},
         BrokenCase{"AFaultTheGameDoesNotMake",
                    kGoodHeader.substr(0, kGoodHeader.size() - 1) + ",\"deliberateFault\":\"segv\"}\n",
-                   "the header's deliberateFault must name a fault of the game: null-at-third-landing"}),
+                   "the header's deliberateFault must name a fault of the game: null-at-third-landing"},
+        // A file handed over must not write outside the replay's data folder.
+        BrokenCase{"ASaveElsewhere",
+                   kGoodHeader.substr(0, kGoodHeader.size() - 1) +
+                       ",\"saves\":{\"../settings.json\":\"{}\"}}\n",
+                   "the header's saves must be the text of the game's saved files (settings.json, "},
+        BrokenCase{"ASaveThatIsNoText",
+                   kGoodHeader.substr(0, kGoodHeader.size() - 1) + ",\"saves\":{\"settings.json\":{}}}\n",
+                   "the header's saves must be"}),
     [](const ::testing::TestParamInfo<BrokenCase>& i) { return std::string(i.param.name); });
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/recording_file.h"
+#include "engine/calendar.h"
 #include "engine/file_io.h"
 #include "sdk/zo_crash.h"
 #include "support/files.h"
@@ -167,6 +168,41 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"cmd":"click","path":")" + kFeedbackForm + R"(btnSubmit"})",
                  R"({"cmd":"step","frames":30})"})}),
     [](const ::testing::TestParamInfo<RunCase>& i) { return std::string(i.param.name); });
+
+// A player hands over a run played over their saved progress: its replay starts from those
+// saves, in a folder of its own, and not from a fresh one; a folder with saves of its own keeps
+// them and is said.
+TEST(RunRecording, ARunOverSavedProgressReplaysFromItsSaves) {
+    TempDir work;
+    const fs::path data = work.path() / "data", file = work.path() / "run.jsonl";
+    fs::create_directories(data);
+    // Today's run taken up at level 1, with a wallet: what a new day would not reset.
+    const std::string settings = R"({"CurLevel": 1, "ToDay": 1, "ToDate": )" +
+                                 std::to_string(engine::Today().Packed()) +
+                                 R"(, "MyBest": 1, "MyMoney": 300, "MyParameter1": 2})";
+    ASSERT_TRUE(engine::WriteFileAtomic(data / "settings.json", settings));
+    const GameRun recorded =
+        RunTheGame(work.path(), {"--headless", "--autoplay", "--seed", "3", "--frames", "500", "--data-dir",
+                                 data.string(), "--record", file.string()});
+    const std::string digest = DigestSaid(recorded.out);
+    ASSERT_FALSE(digest.empty()) << recorded.out << recorded.err;
+    const std::optional<Recording> r = RecordingIn(file);
+    ASSERT_TRUE(r);
+    ASSERT_EQ(r->header.saves.size(), 1u);
+    EXPECT_EQ(r->header.saves[0], (std::pair<std::string, std::string>{"settings.json", settings}));
+
+    const GameRun replayed = RunTheGame(work.path(), {"--headless", "--replay", file.string()});
+    EXPECT_EQ(DigestSaid(replayed.out), digest) << replayed.out << replayed.err;
+
+    const fs::path own = work.path() / "own";
+    fs::create_directories(own);
+    ASSERT_TRUE(engine::WriteFileAtomic(own / "settings.json", "{}"));
+    const GameRun over =
+        RunTheGame(work.path(), {"--headless", "--replay", file.string(), "--data-dir", own.string()});
+    EXPECT_NE(over.err.find("the data folder has saved files of its own (settings.json)"), std::string::npos)
+        << over.err;
+    EXPECT_NE(DigestSaid(over.out), digest) << "the folder's own saves, not the recording's";
+}
 
 TEST(RunRecording, AKilledRunLeavesAllButItsLastSecond) {
     TempDir work;
