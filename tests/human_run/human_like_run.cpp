@@ -84,8 +84,11 @@ int main(int argc, char** argv) {
         pointer = to;
     }
     RecordingWriter w(header);
-    for (const RecordedFrame& f : frames)
-        w.Frame(f);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        w.Frame(frames[i]);
+        // The recorder writes its lines down every half second, each starting afresh.
+        if (i % 30 == 29) w.Settle();
+    }
     w.Settle();
     std::ofstream out(argv[2], std::ios::binary);
     out << w.headerLine() << w.Take();
