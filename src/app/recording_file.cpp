@@ -114,58 +114,99 @@ void RecordingWriter::Line(const std::string& line) {
     text_ += '\n';
 }
 
+void RecordingWriter::Join(Run run) {
+    if (run != run_) Settle();
+    run_ = run;
+}
+
 void RecordingWriter::Frame(const RecordedFrame& frame) {
     ++frames_;
-    const bool empty = frame.events.empty() && !frame.screen;
-    if (empty && header_.step && frame.delta == *header_.step) {
-        ++idle_;
-        return;
+    using Kind = engine::InputEvent::Kind;
+    std::vector<const engine::InputEvent*> events;
+    for (std::size_t i = 0; i < frame.events.size(); ++i) {
+        const engine::InputEvent& e = frame.events[i];
+        // A move straight after another of the same finger leaves the input as the later
+        // one alone does: only that one is kept.
+        if (e.kind == Kind::PointerMove && i + 1 < frame.events.size() &&
+            frame.events[i + 1].kind == Kind::PointerMove && frame.events[i + 1].fingerId == e.fingerId)
+            continue;
+        events.push_back(&e);
     }
+    const bool atStep = header_.step && frame.delta == *header_.step;
     const long long us = header_.step ? -1 : Micros(frame.delta);
-    if (empty && us >= 0) {
-        idleMicros_.push_back(us);
-        return;
+    if (events.empty() && !frame.screen) {
+        if (atStep) {
+            Join(Run::Idle);
+            ++idle_;
+            return;
+        }
+        if (us >= 0) {
+            Join(Run::IdleMicros);
+            idleMicros_.push_back(us);
+            return;
+        }
+    }
+    if (events.size() == 1 && !frame.screen && (atStep || us >= 0)) {
+        const engine::InputEvent& e = *events[0];
+        const nlohmann::json x = Coordinate(e.position.x), y = Coordinate(e.position.y);
+        if (e.kind == Kind::PointerMove && e.fingerId == 0 && x.is_number_integer() &&
+            y.is_number_integer()) {
+            Join(atStep ? Run::Moves : Run::MovesMicros);
+            if (!atStep) moves_.push_back(us);
+            moves_.push_back(x.get<long long>());
+            moves_.push_back(y.get<long long>());
+            return;
+        }
     }
     Settle();
     nlohmann::json f = nlohmann::json::object();
-    if (!header_.step || frame.delta != *header_.step)
-        f["dt"] = us >= 0 ? nlohmann::json(us / 1e6) : nlohmann::json(frame.delta);
+    if (!atStep) f["dt"] = us >= 0 ? nlohmann::json(us / 1e6) : nlohmann::json(frame.delta);
     if (!frame.events.empty()) {
-        nlohmann::json events = nlohmann::json::array();
-        for (std::size_t i = 0; i < frame.events.size(); ++i) {
-            const engine::InputEvent& e = frame.events[i];
-            // A move straight after another of the same finger leaves the input as the later
-            // one alone does: only that one is kept.
-            using Kind = engine::InputEvent::Kind;
-            if (e.kind == Kind::PointerMove && i + 1 < frame.events.size() &&
-                frame.events[i + 1].kind == Kind::PointerMove && frame.events[i + 1].fingerId == e.fingerId)
-                continue;
-            events.push_back(EventJson(e));
-        }
-        f["ev"] = std::move(events);
+        nlohmann::json list = nlohmann::json::array();
+        for (const engine::InputEvent* e : events)
+            list.push_back(EventJson(*e));
+        f["ev"] = std::move(list);
     }
     if (frame.screen) f["screen"] = {frame.screen->first, frame.screen->second};
     Line(Dump(f));
 }
 
 std::string RecordingWriter::Unsettled() const {
-    std::string lines;
-    // Asked for every frame: the common line without building JSON for it.
-    if (idle_ > 0) lines += "{\"idle\":" + std::to_string(idle_) + "}\n";
-    if (!idleMicros_.empty()) {
-        // Each step after the first as its change from the one before: a few digits at most.
-        nlohmann::json steps = nlohmann::json::array({idleMicros_[0]});
-        for (std::size_t i = 1; i < idleMicros_.size(); ++i)
-            steps.push_back(idleMicros_[i] - idleMicros_[i - 1]);
-        lines += Dump({{"idle_us", std::move(steps)}}) + "\n";
+    // Asked for every frame: the lines without building JSON for them.
+    // Each number after the first of its kind as its change from the one before: a few digits.
+    auto changes = [](const char* name, const std::vector<long long>& values, std::size_t stride) {
+        std::string line = std::string("{\"") + name + "\":[";
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            if (i) line += ',';
+            line += std::to_string(i < stride ? values[i] : values[i] - values[i - stride]);
+        }
+        return line + "]}\n";
+    };
+    switch (run_) {
+    case Run::None:
+        break;
+    case Run::Idle:
+        if (idle_ > 0) return "{\"idle\":" + std::to_string(idle_) + "}\n";
+        break;
+    case Run::IdleMicros:
+        if (!idleMicros_.empty()) return changes("idle_us", idleMicros_, 1);
+        break;
+    case Run::Moves:
+        if (!moves_.empty()) return changes("moves", moves_, 2);
+        break;
+    case Run::MovesMicros:
+        if (!moves_.empty()) return changes("moves_us", moves_, 3);
+        break;
     }
-    return lines;
+    return {};
 }
 
 void RecordingWriter::Settle() {
     text_ += Unsettled();
+    run_ = Run::None;
     idle_ = 0;
     idleMicros_.clear();
+    moves_.clear();
 }
 
 void RecordingWriter::End(const std::string& digest) {
@@ -311,6 +352,36 @@ std::optional<Recording> ParseRecording(const std::string& text, const std::stri
                 if (micros < 0 || micros > 1'000'000'000)
                     return fail("\"idle_us\" lists steps in microseconds, from 0");
                 add(RecordedFrame{static_cast<double>(micros) / 1e6, {}, {}, 1});
+            }
+        } else if (const auto moves = j.find("moves"), movesUs = j.find("moves_us");
+                   moves != j.end() || movesUs != j.end()) {
+            // Per frame [step in microseconds,] x, y: the first frame's as they are, each next
+            // one's as its change from the frame before.
+            const bool timed = movesUs != j.end();
+            const nlohmann::json& list = timed ? *movesUs : *moves;
+            const std::size_t stride = timed ? 3 : 2;
+            const std::string what = timed ? "\"moves_us\" lists each frame's step in microseconds and x, y"
+                                           : "\"moves\" lists each frame's x, y at the header's step";
+            if (j.size() != 1 || !list.is_array() || list.empty() || list.size() % stride != 0 ||
+                (!timed && !r.header.step))
+                return fail(what + ", whole numbers, each after the first as its change");
+            long long last[3] = {0, 0, 0};
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const nlohmann::json& v = list[i];
+                if (!v.is_number_integer() || v.get<long long>() < -1'000'000'000 ||
+                    v.get<long long>() > 1'000'000'000)
+                    return fail(what + ", whole numbers, each after the first as its change");
+                long long& at = last[i % stride];
+                at = i < stride ? v.get<long long>() : at + v.get<long long>();
+                const bool step = timed && i % stride == 0;
+                if (step ? (at < 0 || at > 1'000'000'000) : (at <= -16777216 || at >= 16777216))
+                    return fail(what + ": a step from 0 to 1000 s, a pixel within 2^24");
+                if (i % stride != stride - 1) continue;
+                if (frames >= kMaxFrames) return fail("too many frames");
+                const double delta = timed ? static_cast<double>(last[0]) / 1e6 : *r.header.step;
+                const glm::vec2 to(static_cast<float>(last[stride - 2]),
+                                   static_cast<float>(last[stride - 1]));
+                add(RecordedFrame{delta, {engine::InputEvent::PointerMove(to, 0)}, {}, 1});
             }
         } else if (const auto end = j.find("end"); end != j.end()) {
             const nlohmann::json& digest = j.value("digest", nlohmann::json());

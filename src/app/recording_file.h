@@ -12,7 +12,7 @@
 
 // A run written down as the game received it, one JSON object a line: a header, then the
 // frames. Frames that received nothing are counted, not written one by one.
-inline constexpr int kRecordingFormat = 1;
+inline constexpr int kRecordingFormat = 2;
 
 // The data folder's saved files that a run starts from, which its header may carry: the game's
 // settings and wallet, the reward state, the SDK host's rankings and settings.
@@ -50,7 +50,9 @@ struct RecordedFrame {
 };
 
 // Builds the text a frame at a time. Frames with nothing but the header's step (or, at real
-// time, a step of whole microseconds) wait in a count that the next written line carries.
+// time, a step of whole microseconds) wait in a count that the next written line carries; so
+// do frames whose one event is a move of finger 0 to a whole pixel (the mouse moving, a finger
+// sliding), as changes from the frame before.
 class RecordingWriter {
 public:
     explicit RecordingWriter(const RecordingHeader& header);
@@ -70,12 +72,17 @@ public:
 
 private:
     void Line(const std::string& line);
+    // The kind of frames that wait to be written, one line for a run of them.
+    enum class Run { None, Idle, IdleMicros, Moves, MovesMicros };
+    void Join(Run run);
     RecordingHeader header_;
     std::string headerLine_;
     std::string text_;
     long long frames_ = 0;
+    Run run_ = Run::None;
     long long idle_ = 0;                // frames with nothing at the header's step
     std::vector<long long> idleMicros_; // at real time, their steps
+    std::vector<long long> moves_;      // per frame its step in microseconds (at real time), x, y
 };
 
 struct Recording {

@@ -28,6 +28,15 @@ bool IsKeyName(std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
+void Input::Queue(InputEvent e) {
+    if (e.kind == InputEvent::Kind::PointerMove && !queue_.empty() &&
+        queue_.back().kind == InputEvent::Kind::PointerMove && queue_.back().fingerId == e.fingerId) {
+        queue_.back() = std::move(e);
+        return;
+    }
+    queue_.push_back(std::move(e));
+}
+
 void Input::BeginFrame() {
     down_.clear();
     up_.clear();

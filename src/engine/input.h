@@ -80,7 +80,9 @@ private:
 // the next one, so "went down this frame" holds for exactly one frame.
 class Input {
 public:
-    void Queue(InputEvent e) { queue_.push_back(std::move(e)); }
+    // A move straight after another of the same finger takes its place: the input after both
+    // is the later one's alone, and a fast mouse would fill the queue (and a run's recording).
+    void Queue(InputEvent e);
     // What the next frame will apply.
     std::vector<InputEvent>& queued() { return queue_; }
     // Frame step 1: applies queued events, clears last frame's edges.

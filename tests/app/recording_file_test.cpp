@@ -120,6 +120,74 @@ TEST_P(RecordingRoundTrip, AnHourWithNothingInItTakesAFewBytesAFrameAtMost) {
     EXPECT_EQ(read, steps);
 }
 
+// A pointer sweeping to each item and tapping it, with frames of nothing between: the
+// window's common frames, a few bytes each, read back exactly wherever the writes fall.
+TEST_P(RecordingRoundTrip, MovesTapsAndIdleFramesInterleavedReadBackExactly) {
+    const std::optional<double> step = GetParam().step;
+    long long n = 0;
+    auto next = [&] {
+        ++n;
+        // The window's steps jitter, in whole microseconds; a fixed step is now and then another.
+        if (step) return n % 97 == 50 ? 0.02 : *step;
+        return static_cast<double>(16667 + (n * 7919) % 301 - 150) / 1e6;
+    };
+    std::vector<RecordedFrame> frames, expected;
+    auto add = [&](std::vector<InputEvent> events, std::vector<InputEvent> kept,
+                   std::optional<std::pair<int, int>> screen = {}) {
+        const double delta = next();
+        frames.push_back({delta, std::move(events), screen});
+        expected.push_back({delta, std::move(kept), screen});
+    };
+    glm::vec2 at(540.0f, 1200.0f);
+    for (int tap = 0; tap < 20; ++tap) {
+        const glm::vec2 to(100 + (tap * 337) % 880, 300 + (tap * 613) % 1500);
+        for (int k = 1; k <= 24; ++k) {
+            const InputEvent move = InputEvent::PointerMove(glm::round(at + (to - at) * (k / 24.0f)), 0);
+            add({move}, {move});
+        }
+        // Moves that the short lines do not hold, between those they do.
+        const InputEvent half = InputEvent::PointerMove(to + glm::vec2(0.5f, 0.0f), 0),
+                         other = InputEvent::PointerMove(to, 1), mouse = InputEvent::PointerMove(to, 0);
+        if (tap == 3) add({half}, {half});
+        if (tap == 5) add({other}, {other});
+        if (tap == 7) add({other, mouse}, {other, mouse});
+        if (tap == 9) add({mouse}, {mouse}, std::pair(800, 1600));
+        if (tap == 11) add({half, mouse}, {mouse}); // the later move alone: a short line again
+        at = to;
+        add({InputEvent::PointerDown(to, 0, 0)}, {InputEvent::PointerDown(to, 0, 0)});
+        add({InputEvent::PointerUp(to, 0, 0)}, {InputEvent::PointerUp(to, 0, 0)});
+        for (int k = 0; k < tap % 4; ++k)
+            add({}, {});
+    }
+    RecordingWriter w(Header(step));
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        w.Frame(frames[i]);
+        if (i % 13 == 0) {
+            // What a crash would write now is what the next write puts down.
+            const std::string unsettled = w.text() + w.Unsettled();
+            w.Settle();
+            EXPECT_EQ(w.text(), unsettled);
+        }
+    }
+    w.End("ab");
+    const std::string text = Text(w);
+    // As lines of their own the moves took some 30 to 40 bytes a frame.
+    EXPECT_LT(text.size(), 16 * frames.size()) << text;
+    std::string error;
+    const std::optional<Recording> r = ParseRecording(text, kVersion, &error);
+    ASSERT_TRUE(r) << error;
+    const std::vector<RecordedFrame> read = Unrolled(*r);
+    ASSERT_EQ(read.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        EXPECT_EQ(read[i].delta, expected[i].delta);
+        EXPECT_EQ(read[i].screen, expected[i].screen);
+        ASSERT_EQ(read[i].events.size(), expected[i].events.size());
+        for (std::size_t e = 0; e < expected[i].events.size(); ++e)
+            EXPECT_TRUE(SameEvent(read[i].events[e], expected[i].events[e])) << "event " << e;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Steps, RecordingRoundTrip,
                          ::testing::Values(StepCase{"Sixtieth", 1.0 / 60.0},
                                            StepCase{"SixtyFourth", 1.0 / 64.0},
@@ -178,7 +246,7 @@ TEST_P(BrokenRecording, IsRefusedSayingWhy) {
 }
 
 const std::string kGoodHeader =
-    R"({"format":1,"game":"1.2.3","seed":1,"language":"zh","channel":null,"ads":null,"step":"real time","screen":[1080,2248],"date":20270101,"window":true})";
+    R"({"format":2,"game":"1.2.3","seed":1,"language":"zh","channel":null,"ads":null,"step":"real time","screen":[1080,2248],"date":20270101,"window":true})";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenRecording,
@@ -187,14 +255,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"CutOffInALine", "H{\"ev\":[[\"pd\",1,", "line 2: the line is cut off"},
         BrokenCase{"NotJson", "H{\"idle\":3}\n<html>\n", "line 3: not a JSON object"},
         BrokenCase{"NotARecording", "{\"cmd\":\"step\"}\n", "not a recording"},
-        BrokenCase{"AnotherFormat", "{\"format\":2,\"game\":\"1.2.3\"}\n",
-                   "format 2; this game reads format 1"},
+        BrokenCase{"AnotherFormat", "{\"format\":1,\"game\":\"1.2.3\"}\n",
+                   "made in recording format 1; this game reads format 2"},
         BrokenCase{"AnotherGameVersion",
-                   R"({"format":1,"game":"1.2.2"})"
+                   R"({"format":2,"game":"1.2.2"})"
                    "\n",
                    "version 1.2.2 of the game"},
         BrokenCase{"AHeaderWithoutItsStep",
-                   R"({"format":1,"game":"1.2.3","seed":1,"language":"zh"})"
+                   R"({"format":2,"game":"1.2.3","seed":1,"language":"zh"})"
                    "\n",
                    "lacks one of"},
         BrokenCase{"AnUnknownEvent", "H{\"ev\":[[\"jump\",1]]}\n", "not an event"},
@@ -206,6 +274,22 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ALineAfterTheEnd", "H{\"end\":0,\"digest\":\"ab\"}\n{\"idle\":1}\n", "after the end"},
         BrokenCase{"RealTimeFramesWithoutTheirSteps", kGoodHeader + "\n{\"idle\":5}\n", "header's step"},
         BrokenCase{"AStepBelowNothing", kGoodHeader + "\n{\"idle_us\":[8000,-9000]}\n", "from 0"},
+        BrokenCase{"MovesCutShortOfAFrame",
+                   kGoodHeader + "\n{\"idle_us\":[9]}\n{\"moves_us\":[16667,10,20,5,1]}\n",
+                   "line 3: \"moves_us\" lists"},
+        BrokenCase{"AnEmptyMovesLine", "H{\"idle\":2}\n{\"moves\":[]}\n", "line 3: \"moves\" lists"},
+        BrokenCase{"MovesToAFractionOfAPixel", "H{\"moves\":[10,20,0.5,1]}\n", "line 2: \"moves\" lists"},
+        BrokenCase{"MovesWithAnotherMember", "H{\"moves\":[10,20],\"screen\":[5,5]}\n",
+                   "line 2: \"moves\" lists"},
+        BrokenCase{"MovesOfBothKindsInALine", "H{\"moves\":[10,20],\"moves_us\":[1,10,20]}\n",
+                   "line 2: \"moves"},
+        BrokenCase{"RealTimeMovesWithoutTheirSteps", kGoodHeader + "\n{\"moves\":[10,20]}\n",
+                   "line 2: \"moves\" lists each frame's x, y at the header's step"},
+        BrokenCase{"AMoveStepBelowNothing", kGoodHeader + "\n{\"moves_us\":[100,1,1,-200,0,0]}\n",
+                   "line 2: \"moves_us\" lists each frame's step in microseconds and x, y: a step from 0"},
+        BrokenCase{"AMovePastThePixelRange", "H{\"moves\":[16777215,0,1,0]}\n", "a pixel within 2^24"},
+        BrokenCase{"AMovesLineAfterTheEnd", "H{\"end\":0,\"digest\":\"ab\"}\n{\"moves\":[1,2]}\n",
+                   "line 3: a line after the end"},
         BrokenCase{"ALevelOutsideTheRun", kGoodHeader.substr(0, kGoodHeader.size() - 1) + ",\"level\":2}\n",
                    "the header's level must be"},
         BrokenCase{"AFaultTheGameDoesNotMake",

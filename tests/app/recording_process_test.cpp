@@ -362,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusedCase{"CutOff", "H{\"ev\":[[\"pd\",", {}, "line 2: the line is cut off"},
         RefusedCase{"AnotherVersion",
-                    R"({"format":1,"game":"0.0.1"})"
+                    R"({"format":2,"game":"0.0.1"})"
                     "\n",
                     {},
                     "version 0.0.1 of the game"},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/window_pixels.h"
+
 namespace engine::sdl {
 
 std::string KeyName(SDL_Keycode key) {
@@ -69,7 +71,8 @@ void SdlInput::SetGeometry(glm::ivec2 windowSize, glm::ivec2 drawableSize, const
 
 glm::vec2 SdlInput::FromWindow(float x, float y) const {
     // Window units may be larger than pixels on a high-density display.
-    return FromNormalized(x / windowSize_.x, y / windowSize_.y);
+    return WindowToViewport({x, y}, windowSize_, drawableSize_,
+                            {static_cast<float>(viewport_.x), static_cast<float>(viewport_.y)});
 }
 
 glm::vec2 SdlInput::FromNormalized(float x, float y) const {
