@@ -85,6 +85,18 @@ std::string Dump(const nlohmann::json& j) {
 
 } // namespace
 
+RecordedFrame FrameToRecord(double delta, const std::vector<engine::InputEvent>& queued,
+                            const engine::Screen& screen, std::pair<int, int>& lastScreen) {
+    RecordedFrame f;
+    f.delta = delta;
+    f.events = queued;
+    if (std::pair(screen.width, screen.height) != lastScreen) {
+        lastScreen = {screen.width, screen.height};
+        f.screen = lastScreen;
+    }
+    return f;
+}
+
 RecordingWriter::RecordingWriter(const RecordingHeader& header) : header_(header) {
     nlohmann::ordered_json h;
     h["format"] = kRecordingFormat;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/input.h"
+#include "engine/screen.h"
 
 // A run written down as the game received it, one JSON object a line: a header, then the
 // frames. Frames that received nothing are counted, not written one by one.
@@ -48,6 +49,11 @@ struct RecordedFrame {
     // Frames with nothing in them come read back as one, this many times.
     long long repeat = 1;
 };
+
+// The frame the game is about to run as a recording keeps it: the screen's size only where it
+// changed from `lastScreen`, which then follows it.
+RecordedFrame FrameToRecord(double delta, const std::vector<engine::InputEvent>& queued,
+                            const engine::Screen& screen, std::pair<int, int>& lastScreen);
 
 // Builds the text a frame at a time. Frames with nothing but the header's step (or, at real
 // time, a step of whole microseconds) wait in a count that the next written line carries; so

@@ -37,14 +37,7 @@ bool RunRecorder::AddFile(const std::filesystem::path& file, std::string* error)
 
 void RunRecorder::BeforeFrame(double& delta, std::vector<engine::InputEvent>& queued,
                               engine::Screen& screen) {
-    RecordedFrame f;
-    f.delta = delta;
-    f.events = queued;
-    if (std::pair(screen.width, screen.height) != screen_) {
-        screen_ = {screen.width, screen.height};
-        f.screen = screen_;
-    }
-    writer_.Frame(f);
+    writer_.Frame(FrameToRecord(delta, queued, screen, screen_));
     // Before the frame runs: a crash in it leaves the frame in the files.
     KeepTail();
 }

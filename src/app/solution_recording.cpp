@@ -47,14 +47,7 @@ public:
         : writer_(header), screen_(header.screenWidth, header.screenHeight) {}
     void BeforeFrame(double& delta, std::vector<engine::InputEvent>& queued,
                      engine::Screen& screen) override {
-        RecordedFrame f;
-        f.delta = delta;
-        f.events = queued;
-        if (std::pair(screen.width, screen.height) != screen_) {
-            screen_ = {screen.width, screen.height};
-            f.screen = screen_;
-        }
-        writer_.Frame(f);
+        writer_.Frame(FrameToRecord(delta, queued, screen, screen_));
     }
     RecordingWriter& writer() { return writer_; }
 

@@ -1,15 +1,7 @@
 # The analyser deals and plays the same heaps on the plain build's game and on the arm64 build's
 # under qemu-user: the CSV files are the same to the byte, and so is the table but its timing.
 #   GAME, ARM64_GAME, EMULATOR, DATA as for same_replay.cmake; ARGS the analyser's flags
-if(NOT EXISTS "${ARM64_GAME}")
-  message(FATAL_ERROR "${ARM64_GAME} is missing: cmake --preset arm64 && cmake --build --preset arm64")
-endif()
-list(GET EMULATOR 0 qemu)
-if(NOT EXISTS "${qemu}")
-  message(FATAL_ERROR "qemu-aarch64 was not found (Debian: qemu-user; scripts/deps.sh --test installs it)")
-endif()
-file(REMOVE_RECURSE ${DATA})
-file(MAKE_DIRECTORY ${DATA})
+include(${CMAKE_CURRENT_LIST_DIR}/both_games.cmake)
 separate_arguments(flags UNIX_COMMAND "${ARGS}")
 foreach(arch x86 arm64)
   if(arch STREQUAL "x86")

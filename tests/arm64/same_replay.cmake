@@ -6,15 +6,7 @@
 #   RECORD      the x86-64 bot's flags (--seed N ...): it plays and records the run first
 #   RECORDINGS  or instead: a pattern of recordings made elsewhere, all of them replayed; each
 #               must end with its run's digest (a whole run's last line)
-if(NOT EXISTS "${ARM64_GAME}")
-  message(FATAL_ERROR "${ARM64_GAME} is missing: cmake --preset arm64 && cmake --build --preset arm64")
-endif()
-list(GET EMULATOR 0 qemu)
-if(NOT EXISTS "${qemu}")
-  message(FATAL_ERROR "qemu-aarch64 was not found (Debian: qemu-user; scripts/deps.sh --test installs it)")
-endif()
-file(REMOVE_RECURSE ${DATA})
-file(MAKE_DIRECTORY ${DATA})
+include(${CMAKE_CURRENT_LIST_DIR}/both_games.cmake)
 
 if(RECORD)
   separate_arguments(flags UNIX_COMMAND "${RECORD}")
