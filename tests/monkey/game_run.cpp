@@ -1,5 +1,6 @@
 #include "monkey/game_run.h"
 
+#include "app/run_recording_setup.h"
 #include "app/scene_path.h"
 #include "engine/camera.h"
 #include "engine/ui/event_system.h"
@@ -13,6 +14,7 @@ namespace monkey {
 
 namespace {
 
+// The harness's configuration, which a launch's recording header repeats (launch_tape.cpp).
 testing_support::GameHarness::Options HarnessOptions(const GameSetup& s) {
     testing_support::GameHarness::Options o;
     o.seed = s.seed;
@@ -26,8 +28,18 @@ testing_support::GameHarness::Options HarnessOptions(const GameSetup& s) {
 
 } // namespace
 
-GameRun::GameRun(const GameSetup& setup)
-    : setup_(setup), harness_(std::make_unique<testing_support::GameHarness>(HarnessOptions(setup))),
+GameRun::GameRun(const GameSetup& setup, long long breakAtFrame, bool tape)
+    : setup_(setup), breakAtFrame_(breakAtFrame), tape_(tape), harness_([&] {
+          testing_support::GameHarness::Options o = HarnessOptions(setup);
+          if (tape_) {
+              o.beforeLaunch = [this](const std::filesystem::path& dir) { saves_ = ReadRunSaves(dir); };
+              o.onLaunch = [this](GameSession& session) {
+                  launch_ = std::make_unique<LaunchTape>(setup_, std::move(saves_), session);
+                  session.engine().SetFrameTap(launch_.get());
+              };
+          }
+          return std::make_unique<testing_support::GameHarness>(o);
+      }()),
       rules_(setup.step()) {
     if (session().engine().sceneName() != GameLoder::kMainScene)
         violation_ = Violation{"boot", "the main scene did not come in"};
@@ -47,6 +59,8 @@ bool GameRun::Frames(long long n) {
     for (long long i = 0; i < n && !violation_; ++i) {
         session().Step(1);
         violation_ = rules_.AfterFrame(session());
+        if (!violation_ && breakAtFrame_ >= 0 && frames() >= breakAtFrame_)
+            violation_ = Broke("on-purpose", "frame " + std::to_string(frames()) + " broke it, as asked");
         // The exit dialog's yes ends the game; the player starts it again.
         if (!violation_ && session().engine().quitRequested()) Relaunch();
     }
@@ -70,6 +84,7 @@ bool GameRun::Keystroke(const std::string& key) {
 bool GameRun::Relaunch() {
     rules_.BeforeRelaunch(session());
     framesBefore_ += session().engine().time().frameCount;
+    session().engine().SetFrameTap(nullptr);
     harness_->Relaunch();
     violation_ = rules_.AfterRelaunch(session());
     return !violation_;
@@ -105,6 +120,8 @@ bool GameRun::Do(const Action& a) {
     case Action::Kind::Key:
         return Keystroke(a.text);
     case Action::Kind::NewDay:
+        // The developer key, which a replay of the game's recording does not have.
+        if (launch_) launch_->CannotHold("a new day forged with the developer key W");
         return Keystroke("W");
     case Action::Kind::Type:
         if (!eng.eventSystem().focusedField()) return true;
@@ -114,6 +131,11 @@ bool GameRun::Do(const Action& a) {
         return Relaunch();
     }
     return true;
+}
+
+std::string GameRun::WriteRecording(const std::filesystem::path& file) {
+    if (!launch_) return "no recording " + file.string() + ": the game was not taped";
+    return launch_->Finish(session(), file);
 }
 
 } // namespace monkey

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 
 #include "monkey/action.h"
 #include "monkey/invariants.h"
+#include "monkey/launch_tape.h"
 #include "monkey/replay_file.h"
 
 class GameSession;
@@ -20,7 +22,9 @@ namespace monkey {
 // text), one frame at a time, with every rule checked after every frame.
 class GameRun {
 public:
-    explicit GameRun(const GameSetup& setup);
+    // `breakAtFrame` (from 0) breaks a rule on purpose at that frame, for the monkey's own
+    // tests; `tape` writes each launch down as the game records its runs.
+    explicit GameRun(const GameSetup& setup, long long breakAtFrame = -1, bool tape = false);
     ~GameRun();
     GameRun(const GameRun&) = delete;
     GameRun& operator=(const GameRun&) = delete;
@@ -33,6 +37,9 @@ public:
     long long frames() const;
     GameSession& session();
     const Invariants& rules() const { return rules_; }
+    // Once a rule is broken: the last launch, up to the frame that broke it, as a recording
+    // the game replays to the same state (this ends the game); what was done, for the output.
+    std::string WriteRecording(const std::filesystem::path& file);
 
 private:
     bool Frames(long long n);
@@ -41,6 +48,11 @@ private:
     bool Relaunch();
 
     GameSetup setup_;
+    long long breakAtFrame_;
+    // Made before the harness, whose launches they hear.
+    bool tape_;
+    std::vector<std::pair<std::string, std::string>> saves_; // of the launch about to start
+    std::unique_ptr<LaunchTape> launch_;                     // the current launch's
     std::unique_ptr<testing_support::GameHarness> harness_;
     Invariants rules_;
     std::optional<Violation> violation_;

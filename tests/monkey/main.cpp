@@ -52,6 +52,14 @@ std::string Slug(const std::string& rule) {
     return s.empty() ? "failure" : s;
 }
 
+monkey::Plan PlanOf(const monkey::Options& o, std::vector<Action> actions, int randomActions) {
+    monkey::Plan p;
+    p.actions = std::move(actions);
+    p.randomActions = randomActions;
+    p.breakAtFrame = o.breakAtFrame;
+    return p;
+}
+
 Outcome Play(const monkey::Options& o, const GameSetup& setup, const monkey::Plan& plan) {
     return o.inProcess ? monkey::PlayHere(setup, plan) : monkey::PlayIsolated(setup, plan, o.timeoutSeconds);
 }
@@ -67,13 +75,32 @@ void PrintViolation(const GameSetup& setup, const Outcome& out) {
     }
 }
 
-void Write(const std::filesystem::path& file, const monkey::Replay& r,
+// Beside a failing game's replay file, its last launch as the game records its runs, so that
+// the game itself replays it: the game played once more, taped.
+void WriteRecording(const monkey::Options& o, const monkey::Replay& r, std::filesystem::path file) {
+    file.replace_extension(".jsonl");
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    monkey::Plan plan = PlanOf(o, r.actions, 0);
+    plan.recording = file;
+    const Outcome out = Play(o, r.setup, plan);
+    if (!out.recording.empty())
+        std::cout << out.recording << "\n";
+    else
+        std::cout << "no recording " << file.string() << ": played again, the game "
+                  << (out.violation ? "ended in \"" + out.violation->rule + "\" before it was written"
+                                    : std::string("kept every rule"))
+                  << "\n";
+}
+
+void Write(const monkey::Options& o, const std::filesystem::path& file, const monkey::Replay& r,
            const std::vector<std::string>& comments) {
     std::string error;
     if (monkey::WriteReplay(file, r, comments, &error))
         std::cout << "written: " << file.string() << "\n";
     else
         std::cout << "could not write " << file.string() << ": " << error << "\n";
+    WriteRecording(o, r, file);
 }
 
 // LeakSanitizer's "fatal error" is its tracer failing, not a leak or a fault of the game.
@@ -91,14 +118,14 @@ void Report(const monkey::Options& o, const GameSetup& setup, const Outcome& out
     const std::vector<std::string> about = {"broke \"" + rule +
                                             "\": " + out.violation->detail.substr(0, 2000)};
     std::cout << "its actions, as a replay:\n" << monkey::FormatReplay({setup, out.actions});
-    Write(o.out / (name + "-full.txt"), {setup, out.actions}, about);
+    Write(o, o.out / (name + "-full.txt"), {setup, out.actions}, about);
     if (!o.shrink) return;
 
     // A failure that the same actions do not bring back depends on more than them (threads,
     // real time): nothing to shrink, and the full list is what there is.
     bool again = false;
     for (int i = 0; i < kReplaysBeforeShrinking && !again; ++i) {
-        const Outcome replayed = Play(o, setup, {out.actions, 0});
+        const Outcome replayed = Play(o, setup, PlanOf(o, out.actions, 0));
         again = replayed.violation && replayed.violation->rule == rule;
     }
     if (!again) {
@@ -111,14 +138,14 @@ void Report(const monkey::Options& o, const GameSetup& setup, const Outcome& out
                                              std::chrono::duration<double>(o.shrinkSeconds));
     Outcome last = out;
     monkey::Probe probe = [&](const std::vector<Action>& candidate) -> std::optional<monkey::Trace> {
-        Outcome tried = Play(o, setup, {candidate, 0});
+        Outcome tried = Play(o, setup, PlanOf(o, candidate, 0));
         if (!tried.violation || tried.violation->rule != rule) return std::nullopt;
         return monkey::Trace{tried.actions, tried.costs};
     };
     monkey::ShrinkReport report;
     std::vector<Action> shrunk = monkey::Shrink({out.actions, out.costs}, probe, deadline, &report);
     // The shrunk list once more, for the detail of its own failure.
-    Outcome final = Play(o, setup, {shrunk, 0});
+    Outcome final = Play(o, setup, PlanOf(o, shrunk, 0));
     if (final.violation && final.violation->rule == rule)
         last = final;
     else
@@ -129,7 +156,7 @@ void Report(const monkey::Options& o, const GameSetup& setup, const Outcome& out
     PrintViolation(setup, last);
     if (!last.output.empty()) std::cout << "what it printed:\n" << last.violation->detail << "\n";
     std::cout << monkey::FormatReplay({setup, shrunk});
-    Write(o.out / (name + ".txt"), {setup, shrunk},
+    Write(o, o.out / (name + ".txt"), {setup, shrunk},
           {"broke \"" + rule + "\": " + last.violation->detail.substr(0, 2000),
            "replay: tripleheap_monkey --replay FILE"});
 }
@@ -175,7 +202,7 @@ int Replay(const monkey::Options& o) {
         return 2;
     }
     const auto start = Clock::now();
-    const Outcome out = Play(o, r->setup, {r->actions, 0});
+    const Outcome out = Play(o, r->setup, PlanOf(o, r->actions, 0));
     Tally t;
     t.Add(out);
     if (out.violation) {
@@ -209,7 +236,7 @@ int Hunt(const monkey::Options& o) {
             // nothing of the game, so the game is played again and judged by that.
             std::cout << monkey::SetupLine(setup)
                       << ": LeakSanitizer itself failed at the exit; the game is played again" << std::endl;
-            out = Play(o, setup, {out.actions, 0});
+            out = Play(o, setup, PlanOf(o, out.actions, 0));
         }
         tally.Add(out);
         if (o.verbose)
@@ -224,15 +251,15 @@ int Hunt(const monkey::Options& o) {
     if (o.inProcess) {
         while (more()) {
             const GameSetup setup = SetupOf(first + static_cast<std::uint64_t>(next++));
-            done(setup, monkey::PlayHere(setup, {{}, o.actions}));
+            done(setup, monkey::PlayHere(setup, PlanOf(o, {}, o.actions)));
         }
     } else {
         std::map<pid_t, std::pair<GameSetup, std::unique_ptr<monkey::IsolatedGame>>> running;
         for (;;) {
             while (static_cast<int>(running.size()) < o.jobs && more()) {
                 const GameSetup setup = SetupOf(first + static_cast<std::uint64_t>(next++));
-                auto game = std::make_unique<monkey::IsolatedGame>(setup, monkey::Plan{{}, o.actions},
-                                                                   o.timeoutSeconds);
+                auto game =
+                    std::make_unique<monkey::IsolatedGame>(setup, PlanOf(o, {}, o.actions), o.timeoutSeconds);
                 const pid_t pid = game->pid();
                 running.emplace(pid, std::make_pair(setup, std::move(game)));
             }

@@ -31,6 +31,7 @@ std::string Usage() {
            "[--out DIR]\n"
            "                         [--jobs J] [--shrink-seconds T] [--no-shrink] [--shrink] [--in-process] "
            "[--verbose] [--keep-games]\n"
+           "                         [--break-at-frame N]\n"
            "  --seed S            the first game's seed (default: from the clock); game i plays seed S + i\n"
            "  --games N           games to play (default 10 without --seconds)\n"
            "  --seconds T         start no game after T seconds\n"
@@ -43,7 +44,8 @@ std::string Usage() {
            "  --shrink            shrink a failing replay too\n"
            "  --in-process        play in this process, not in a child each (a crash ends the monkey)\n"
            "  --verbose           a line for each game: how deep it got\n"
-           "  --keep-games        write every game to --out as a replay, game-SEED.txt\n";
+           "  --keep-games        write every game to --out as a replay, game-SEED.txt\n"
+           "  --break-at-frame N  for the monkey's own tests: every game breaks a rule at frame N\n";
 }
 
 std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
@@ -92,6 +94,9 @@ std::optional<Options> ParseOptions(int argc, char** argv, std::string* error) {
             } else if (flag == "--jobs") {
                 if (!Number(*v, o.jobs) || o.jobs < 1 || o.jobs > 256)
                     return bad("takes a whole number from 1 to 256");
+            } else if (flag == "--break-at-frame") {
+                if (!Number(*v, o.breakAtFrame) || o.breakAtFrame < 0)
+                    return bad("takes a whole number from 0");
             } else if (flag == "--shrink-seconds") {
                 if (!Number(*v, o.shrinkSeconds) || o.shrinkSeconds < 0)
                     return bad("takes a number of seconds from 0");

@@ -21,6 +21,7 @@ struct Options {
     bool verbose = false;         // a line for each game
     bool keepGames = false;       // every game written as a replay, failing or not
     bool inProcess = false;       // no child processes: a crash ends the monkey
+    long long breakAtFrame = -1;  // for the monkey's own tests: every game breaks a rule there
     unsigned timeoutSeconds = 30; // per action, real time: the longest runs 240 frames or a launch
 };
 

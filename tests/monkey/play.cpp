@@ -33,7 +33,7 @@ int HeapLeft() {
 void Play(const GameSetup& setup, const Plan& plan, const Record& record) {
     engine::SetTodayForTesting(kToday);
     {
-        GameRun run(setup);
+        GameRun run(setup, plan.breakAtFrame, !plan.recording.empty());
         // How deep the game got (the items left, the highest level, the panels seen), said again
         // whenever it changes, so that a crashed game says it too.
         std::string reached;
@@ -70,6 +70,7 @@ void Play(const GameSetup& setup, const Plan& plan, const Record& record) {
                 record('L', "frame " + std::to_string(lines[i].frame) + " [" +
                                 engine::LogTypeName(lines[i].type) + "] " + lines[i].text);
             record('V', v->rule + "\t" + v->detail);
+            if (!plan.recording.empty()) record('R', run.WriteRecording(plan.recording));
         }
         record('P', std::to_string(run.frames()));
     }
@@ -95,6 +96,9 @@ void OutcomeBuilder::Add(char tag, const std::string& text) {
         break;
     case 'D':
         out_.reached = text;
+        break;
+    case 'R':
+        out_.recording = text;
         break;
     case 'V': {
         const std::size_t tab = text.find('\t');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -15,6 +16,10 @@ namespace monkey {
 struct Plan {
     std::vector<Action> actions;
     int randomActions = 0;
+    // For the monkey's own tests: a rule broken on purpose at this frame (from 0), -1 none.
+    long long breakAtFrame = -1;
+    // Where a failing game's last launch is written as the game records its runs, if anywhere.
+    std::filesystem::path recording = {};
 };
 
 // What a game came to.
@@ -26,11 +31,12 @@ struct Outcome {
     std::vector<std::string> log; // the game's last log lines when a rule broke
     std::string output;           // for a crash, what the process printed (a sanitizer's report)
     std::string reached;          // how deep it got: "level=1 panels=PanelHall,PanelMain,..."
+    std::string recording;        // what became of Plan::recording
 };
 
 // Hears each step of a game as it goes: 'A' an action about to be carried out, 'P' the frames
 // played after it, 'V' a broken rule ("rule\tdetail"), 'L' a line of the game's log, 'D' at the
-// end how deep the game got.
+// end how deep the game got, 'R' what became of its recording.
 using Record = std::function<void(char tag, const std::string& text)>;
 
 // Puts an outcome together from a game's record as it comes.

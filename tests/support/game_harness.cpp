@@ -44,7 +44,9 @@ void GameHarness::Boot() {
         c.channel = options_.channel;
         c.adsMode = options_.adsMode;
     }
+    if (options_.beforeLaunch) options_.beforeLaunch(data_.path());
     session_ = std::make_unique<GameSession>(c);
+    if (options_.onLaunch) options_.onLaunch(*session_);
     if (options_.loadMainScene)
         EnterMainScene(options_.boots);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,6 +34,10 @@ public:
         bool deviceSdk = false;
         std::optional<std::string> channel = std::nullopt;
         std::optional<std::string> adsMode = std::nullopt;
+        // Called at every launch: before the game opens the data folder, and once its session
+        // is made, before its first frame (a recorder puts its tap on there).
+        std::function<void(const std::filesystem::path& dataDir)> beforeLaunch = nullptr;
+        std::function<void(GameSession& session)> onLaunch = nullptr;
     };
     GameHarness();
     explicit GameHarness(Options options);
