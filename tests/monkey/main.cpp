@@ -77,14 +77,20 @@ void PrintViolation(const GameSetup& setup, const Outcome& out) {
 
 // Beside a failing game's replay file, its last launch as the game records its runs, so that
 // the game itself replays it: the game played once more, taped.
-void WriteRecording(const monkey::Options& o, const monkey::Replay& r, std::filesystem::path file) {
+void WriteRecording(const monkey::Options& o, const monkey::Replay& r, const std::string& rule,
+                    std::filesystem::path file) {
     file.replace_extension(".jsonl");
     std::error_code ec;
     std::filesystem::remove(file, ec);
     monkey::Plan plan = PlanOf(o, r.actions, 0);
     plan.recording = file;
     const Outcome out = Play(o, r.setup, plan);
-    if (!out.recording.empty())
+    if (out.violation && out.violation->rule != rule) {
+        // Another failure's recording would mislead whoever replays it beside this one.
+        std::filesystem::remove(file, ec);
+        std::cout << "no recording " << file.string() << ": played again, the game broke \""
+                  << out.violation->rule << "\" instead\n";
+    } else if (!out.recording.empty())
         std::cout << out.recording << "\n";
     else
         std::cout << "no recording " << file.string() << ": played again, the game "
@@ -94,13 +100,13 @@ void WriteRecording(const monkey::Options& o, const monkey::Replay& r, std::file
 }
 
 void Write(const monkey::Options& o, const std::filesystem::path& file, const monkey::Replay& r,
-           const std::vector<std::string>& comments) {
+           const std::string& rule, const std::vector<std::string>& comments) {
     std::string error;
     if (monkey::WriteReplay(file, r, comments, &error))
         std::cout << "written: " << file.string() << "\n";
     else
         std::cout << "could not write " << file.string() << ": " << error << "\n";
-    WriteRecording(o, r, file);
+    WriteRecording(o, r, rule, file);
 }
 
 // LeakSanitizer's "fatal error" is its tracer failing, not a leak or a fault of the game.
@@ -118,7 +124,7 @@ void Report(const monkey::Options& o, const GameSetup& setup, const Outcome& out
     const std::vector<std::string> about = {"broke \"" + rule +
                                             "\": " + out.violation->detail.substr(0, 2000)};
     std::cout << "its actions, as a replay:\n" << monkey::FormatReplay({setup, out.actions});
-    Write(o, o.out / (name + "-full.txt"), {setup, out.actions}, about);
+    Write(o, o.out / (name + "-full.txt"), {setup, out.actions}, rule, about);
     if (!o.shrink) return;
 
     // A failure that the same actions do not bring back depends on more than them (threads,
@@ -156,7 +162,7 @@ void Report(const monkey::Options& o, const GameSetup& setup, const Outcome& out
     PrintViolation(setup, last);
     if (!last.output.empty()) std::cout << "what it printed:\n" << last.violation->detail << "\n";
     std::cout << monkey::FormatReplay({setup, shrunk});
-    Write(o, o.out / (name + ".txt"), {setup, shrunk},
+    Write(o, o.out / (name + ".txt"), {setup, shrunk}, rule,
           {"broke \"" + rule + "\": " + last.violation->detail.substr(0, 2000),
            "replay: tripleheap_monkey --replay FILE"});
 }
