@@ -42,6 +42,17 @@ std::string Between(const std::string& text, const std::string& from, const std:
     return text.substr(a + from.size(), b - a - from.size());
 }
 
+// Where level 1's map puts its items, as the analyser reads them.
+std::optional<HeapSource> LevelOneHeap() {
+    AnalyzeOptions o;
+    o.level = 1;
+    o.assetDir = GAME_ASSETS;
+    std::string error;
+    std::optional<HeapSource> source = LoadHeapSource(o, error);
+    EXPECT_TRUE(source) << error;
+    return source;
+}
+
 } // namespace
 
 TEST(Analyze, HeadlessBotPlaysLevelOneAsTheAutoplayerDoes) {
@@ -81,12 +92,8 @@ TEST(Analyze, HeadlessBotPlaysLevelOneAsTheAutoplayerDoes) {
 // A developer's start on an analysed deal: --level 1 --deal-seed S, then the hall's start, shows
 // the heap that deal S of `analyze --level 1` measured, item by item.
 TEST(Analyze, ADealSeedStartsTheLevelOnTheAnalysersDeal) {
-    AnalyzeOptions o;
-    o.level = 1;
-    o.assetDir = GAME_ASSETS;
-    std::string error;
-    const std::optional<HeapSource> source = LoadHeapSource(o, error);
-    ASSERT_TRUE(source) << error;
+    const std::optional<HeapSource> source = LevelOneHeap();
+    ASSERT_TRUE(source);
     for (const std::uint64_t seed : {DealSeed(1, 0), DealSeed(1, 41), std::uint64_t{7}}) {
         engine::Random random;
         random.Seed(seed);
@@ -102,6 +109,7 @@ TEST(Analyze, ADealSeedStartsTheLevelOnTheAnalysersDeal) {
         GameSession game(c);
         ASSERT_TRUE(game.booted());
         game.Seconds(4.0);
+        std::string error;
         ASSERT_TRUE(game.Click("Main/Canvas/Normal/PanelHall/panel/Start", &error)) << error;
         game.Step(2);
         const nlohmann::json state = GameStateReport(game.engine());
@@ -121,12 +129,8 @@ TEST(Analyze, ADealSeedStartsTheLevelOnTheAnalysersDeal) {
 // written down: the game's items are not the deal's, an item is covered in the game, the item is
 // not there, the moves stop short of the win.
 TEST(Analyze, ASolutionTheGameDoesNotPlayIsRefused) {
-    AnalyzeOptions o;
-    o.level = 1;
-    o.assetDir = GAME_ASSETS;
-    std::string error;
-    const std::optional<HeapSource> source = LoadHeapSource(o, error);
-    ASSERT_TRUE(source) << error;
+    const std::optional<HeapSource> source = LevelOneHeap();
+    ASSERT_TRUE(source);
     auto deal = [&](std::uint64_t seed) {
         engine::Random random;
         random.Seed(seed);
